@@ -39,6 +39,9 @@ DB_SERVER_OPTIONS=(
   # A development and test database: losing the last second of commits on a crash is fine,
   # an fsync per commit makes the tests slow.
   --innodb-flush-log-at-trx-commit=2
+  # Quicker stops and starts (the reconnect test restarts a server).
+  --innodb-buffer-pool-dump-at-shutdown=0
+  --innodb-buffer-pool-load-at-startup=0
 )
 if [ "$(id -u)" -eq 0 ]; then
   DB_SERVER_OPTIONS+=(--user=root)
@@ -56,12 +59,18 @@ db_ours_answers() {
       --connect-timeout=2 ping >/dev/null 2>&1
 }
 
+# True while the process runs; an exited server that its parent has not reaped yet (a
+# zombie) counts as stopped.
+db_alive() {
+  kill -0 "$1" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+}
+
 # The pid of our running server, or nothing.
 db_ours_pid() {
   local pid
   [ -f "$DB_PIDFILE" ] || return 0
   pid=$(cat "$DB_PIDFILE" 2>/dev/null || true)
-  if [[ $pid =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
+  if [[ $pid =~ ^[0-9]+$ ]] && db_alive "$pid" &&
      tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "--datadir=$DB_DATA"; then
     echo "$pid"
   fi

@@ -49,7 +49,7 @@ if ! db_ours_answers; then
   server=$!
   for _ in $(seq 1 600); do
     db_ours_answers && break
-    if ! kill -0 "$server" 2>/dev/null; then
+    if ! db_alive "$server"; then
       echo "MariaDB did not start; the end of $DB_LOG:" >&2
       tail -n 20 "$DB_LOG" >&2 || true
       exit 1

@@ -10,7 +10,7 @@ if [ -z "$pid" ]; then
 fi
 kill -TERM "$pid"
 for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || { echo "MariaDB on 127.0.0.1:$DB_PORT stopped"; exit 0; }
+  db_alive "$pid" || { echo "MariaDB on 127.0.0.1:$DB_PORT stopped"; exit 0; }
   sleep 0.1
 done
 echo "MariaDB (pid $pid) did not stop within 60 seconds" >&2
