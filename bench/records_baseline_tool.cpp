@@ -4,12 +4,13 @@
 // one request until the time is up; the rate printed is requests (statement sets) per second.
 //
 //   records_baseline_tool [--query id|list] [--threads 64] [--seconds 10] [--id 3]
-//                         [--database Schedule]
+//                         [--database Schedule] [--prepare-once]
 // Host, port, user and password come from the same deployment settings as the server.
 #include "settings/settings.h"
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,77 +29,81 @@ struct Options {
   double seconds = 10;
   uint64_t id = 3;
   std::string database = "Schedule";
+  bool prepareOnce = false;  // keep each statement prepared instead of preparing it per request
 };
 
-// One prepared statement with result buffers for every column, read the way the service
-// reads a row: integers as integers, texts copied into strings.
+[[noreturn]] void fail(const char* what, MYSQL_STMT* stmt) {
+  std::fprintf(stderr, "%s: %s\n", what, stmt ? mysql_stmt_error(stmt) : "out of memory");
+  std::exit(1);
+}
+
+// One statement run the way the service's storage layer runs it: prepared on the request's
+// connection, the parameter bound, executed, the whole result stored on the client side and
+// every value read as text into a string; then closed (unless kept with --prepare-once).
 class Statement {
  public:
-  Statement(MYSQL* conn, const std::string& sql) : stmt_(mysql_stmt_init(conn)) {
-    if (!stmt_ || mysql_stmt_prepare(stmt_, sql.c_str(), sql.size()) != 0) fail("prepare");
-    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
-    unsigned columns = mysql_num_fields(meta);
-    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-    binds_.assign(columns, MYSQL_BIND{});
-    numbers_.assign(columns, 0);
-    texts_.assign(columns, std::string(4096, '\0'));
-    lengths_.assign(columns, 0);
-    nulls_.assign(columns, 0);
-    for (unsigned i = 0; i < columns; ++i) {
-      MYSQL_BIND& b = binds_[i];
-      bool integer = IS_NUM(fields[i].type);
-      b.buffer_type = integer ? MYSQL_TYPE_LONGLONG : MYSQL_TYPE_STRING;
-      b.buffer = integer ? static_cast<void*>(&numbers_[i]) : texts_[i].data();
-      b.buffer_length = integer ? sizeof(uint64_t) : texts_[i].size();
-      b.is_unsigned = true;
-      b.length = &lengths_[i];
-      b.is_null = &nulls_[i];
-      integer_.push_back(integer);
-    }
-    mysql_free_result(meta);
-    if (mysql_stmt_bind_result(stmt_, binds_.data()) != 0) fail("bind result");
+  Statement(MYSQL* conn, std::string sql, bool keep) : conn_(conn), sql_(std::move(sql)), keep_(keep) {}
+  ~Statement() {
+    if (stmt_) mysql_stmt_close(stmt_);
   }
-  ~Statement() { mysql_stmt_close(stmt_); }
 
-  // Runs the statement (with one unsigned parameter when given) and reads every row.
   size_t run(const uint64_t* param) {
+    if (!stmt_) {
+      stmt_ = mysql_stmt_init(conn_);
+      if (!stmt_ || mysql_stmt_prepare(stmt_, sql_.data(), sql_.size()) != 0) fail("prepare", stmt_);
+    }
     MYSQL_BIND in{};
     uint64_t value = param ? *param : 0;
     if (param) {
       in.buffer_type = MYSQL_TYPE_LONGLONG;
       in.buffer = &value;
       in.is_unsigned = true;
-      if (mysql_stmt_bind_param(stmt_, &in) != 0) fail("bind param");
+      if (mysql_stmt_bind_param(stmt_, &in) != 0) fail("bind param", stmt_);
     }
-    if (mysql_stmt_execute(stmt_) != 0) fail("execute");
+    if (mysql_stmt_execute(stmt_) != 0) fail("execute", stmt_);
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+    const unsigned columns = mysql_num_fields(meta);
+    mysql_free_result(meta);
+    if (mysql_stmt_store_result(stmt_) != 0) fail("store result", stmt_);
+    buffers_.resize(columns, std::string(256, '\0'));
+    lengths_.resize(columns);
+    nulls_.resize(columns);
+    std::vector<MYSQL_BIND> out(columns);
+    for (unsigned c = 0; c < columns; ++c) {
+      out[c].buffer_type = MYSQL_TYPE_STRING;
+      out[c].buffer = buffers_[c].data();
+      out[c].buffer_length = buffers_[c].size();
+      out[c].length = &lengths_[c];
+      out[c].is_null = &nulls_[c];
+    }
+    if (mysql_stmt_bind_result(stmt_, out.data()) != 0) fail("bind result", stmt_);
     size_t rows = 0;
-    std::vector<std::string> row(binds_.size());
-    while (true) {
+    std::vector<std::string> row(columns);
+    for (;;) {
       int rc = mysql_stmt_fetch(stmt_);
       if (rc == MYSQL_NO_DATA) break;
-      if (rc == 1) fail("fetch");
-      for (size_t i = 0; i < binds_.size(); ++i) {
-        if (!integer_[i]) row[i].assign(texts_[i].data(), nulls_[i] ? 0 : lengths_[i]);
+      if (rc == 1) fail("fetch", stmt_);
+      for (unsigned c = 0; c < columns; ++c) {
+        row[c].assign(buffers_[c].data(), nulls_[c] ? 0 : std::min<size_t>(lengths_[c], buffers_[c].size()));
       }
       ++rows;
     }
     mysql_stmt_free_result(stmt_);
+    if (!keep_) {
+      mysql_stmt_close(stmt_);
+      stmt_ = nullptr;
+    }
     return rows;
   }
 
  private:
-  [[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, stmt_ ? mysql_stmt_error(stmt_) : "out of memory");
-    std::exit(1);
-  }
-
-  MYSQL_STMT* stmt_;
-  std::vector<MYSQL_BIND> binds_;
-  std::vector<uint64_t> numbers_;
-  std::vector<std::string> texts_;
+  MYSQL* conn_;
+  std::string sql_;
+  bool keep_;
+  MYSQL_STMT* stmt_ = nullptr;
+  std::vector<std::string> buffers_;
   std::vector<unsigned long> lengths_;
   std::vector<my_bool> nulls_;
-  std::vector<bool> integer_;
 };
 
 MYSQL* connect(const Options& o) {
@@ -118,8 +123,17 @@ MYSQL* connect(const Options& o) {
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     std::string key = argv[i];
+    if (key == "--prepare-once") {
+      o.prepareOnce = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s needs a value\n", key.c_str());
+      std::exit(2);
+    }
     const char* value = argv[i + 1];
     if (key == "--query") o.query = value;
     else if (key == "--threads") o.threads = std::atoi(value);
@@ -155,8 +169,9 @@ int main(int argc, char** argv) {
       {
         // GET /api/teacher/ lists all teachers; GET /api/teacher/3 first counts them (the
         // id bound), then reads the one teacher.
-        Statement all(conn, "SELECT * FROM `teacher`");
-        Statement byId(conn, "SELECT * FROM `teacher` WHERE (id = ?) ORDER BY `teacher`.`id` ASC LIMIT 1");
+        Statement all(conn, "SELECT * FROM `teacher`", o.prepareOnce);
+        Statement byId(conn, "SELECT * FROM `teacher` WHERE (id = ?) ORDER BY `teacher`.`id` ASC LIMIT 1",
+                       o.prepareOnce);
         ready++;
         while (!go) std::this_thread::yield();
         uint64_t mine = 0;
@@ -180,8 +195,8 @@ int main(int argc, char** argv) {
   for (auto& th : threads) th.join();
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::printf("baseline %s: %llu requests in %.2f s, %.1f req/s\n", o.query.c_str(),
-              static_cast<unsigned long long>(done.load()), elapsed, done.load() / elapsed);
+  std::printf("baseline %s%s: %llu requests in %.2f s, %.1f req/s\n", o.query.c_str(),
+              o.prepareOnce ? " (prepared once)" : "", static_cast<unsigned long long>(done.load()), elapsed, done.load() / elapsed);
   mysql_library_end();
   return 0;
 }
