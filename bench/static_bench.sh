@@ -15,8 +15,8 @@ set -euo pipefail
 
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-$TOP/build}
-SERVER=$BUILD/timetable-server
-TOOL=$BUILD/idle_connections_tool
+SERVER=${SERVER:-$BUILD/timetable-server}
+TOOL=${TOOL:-$BUILD/idle_connections_tool}
 NGINX_PORT=${NGINX_PORT:-8089}
 DURATION=${DURATION:-10s}
 CONNECTIONS=64
@@ -35,11 +35,15 @@ if (exec 3<>/dev/tcp/127.0.0.1/80) 2>/dev/null; then
 fi
 
 WORK=$(mktemp -d /tmp/static-bench-XXXXXX)
+chmod 755 "$WORK"  # nginx workers run as an unprivileged user
 SERVER_PID=""
 NGINX_PID=""
 cleanup() {
-  [[ -n $SERVER_PID ]] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
-  [[ -n $NGINX_PID ]] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null
+  set +e
+  for pid in $SERVER_PID $NGINX_PID; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -50,7 +54,12 @@ mkdir -p "$WORK/site/static/bench"
 head -c 768 /dev/urandom | base64 -w 0 | head -c 1024 > "$WORK/site/static/bench/1k.txt"
 head -c 786432 /dev/urandom | base64 -w 0 | head -c 1048576 > "$WORK/site/static/bench/1m.txt"
 
-ulimit -n 65536
+# One descriptor per connection, for the service and for the tool.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+if [[ $(ulimit -n) != unlimited && $(ulimit -n) -lt $((IDLE_CONNECTIONS + 100)) ]]; then
+  echo "open file limit $(ulimit -n) is too low for $IDLE_CONNECTIONS connections" >&2
+  exit 1
+fi
 (cd "$WORK/site" && exec "$SERVER" >"$WORK/server.out" 2>"$WORK/server.err") &
 SERVER_PID=$!
 
@@ -81,7 +90,7 @@ http {
   }
 }
 EOF
-nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" &
+nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" >"$WORK/nginx/out" 2>&1 &
 NGINX_PID=$!
 
 wait_for() {
