@@ -162,7 +162,7 @@ void Server::serveConnection(tcp::socket socket) {
     if (!parseTarget(request.target, request.path, request.query) || request.method.empty()) {
       return writeErrorAndClose(socket, 400);
     }
-    request.headers = std::move(message.base());
+    for (const auto& field : message) request.headers.insert(field.name_string(), field.value());
     request.body = std::move(message.body());
     request.remote_address = remote;
     const bool keepAlive = message.keep_alive();

@@ -18,37 +18,51 @@ class ConnectionPool;
 class Lease {
  public:
   Lease() = default;
-  Lease(ConnectionPool* pool, MYSQL* conn) : pool_(pool), conn_(conn) {}
+  Lease(ConnectionPool* pool, MYSQL* conn, bool reused = false)
+      : pool_(pool), conn_(conn), reused_(reused) {}
   Lease(Lease&& other) noexcept;
   Lease& operator=(Lease&& other) noexcept;
   ~Lease();
   MYSQL* get() const { return conn_; }
   explicit operator bool() const { return conn_ != nullptr; }
+  // The connection was idle in the pool, so the server may have dropped it meanwhile: a
+  // statement whose first round trip fails with a lost connection may be retried once.
+  bool reused() const { return reused_; }
   // The connection failed in a way that makes it unusable; it is closed instead of returned.
   void discard();
 
  private:
   ConnectionPool* pool_ = nullptr;
   MYSQL* conn_ = nullptr;
+  bool reused_ = false;
 };
 
 class ConnectionPool {
  public:
+  ConnectionPool();
   ~ConnectionPool();
   // Opens one connection at once and pings it. Returns "" or the client's error text.
-  // The pool is usable either way: later leases try to connect again.
+  // The pool is usable either way: later leases try to connect again. Opening again (tests)
+  // points the pool at the new settings; connections of the old ones are closed.
+  // Before any open() the pool connects with deployment().
   std::string open(const Deployment& d);
   // A connection, made on demand (SET NAMES utf8 on every new one); empty with the error
   // text in *error when the database cannot be reached.
   Lease acquire(std::string* error = nullptr);
   void release(MYSQL* conn, bool reusable);
-  // Closes every idle connection (tests).
+  // Closes every idle connection: after one of them turned out dead, and for tests.
   void closeIdle();
+  // Idle connections kept for reuse at most; more are closed when returned.
+  static constexpr size_t kMaxIdle = 64;
 
  private:
   struct State;
   std::shared_ptr<State> state_;
 };
+
+// True for the client error codes that mean the connection is gone (server restarted,
+// killed the session, network failure): such a connection is discarded, never reused.
+bool isConnectionLost(unsigned errorCode);
 
 extern ConnectionPool DB;
 

@@ -15,6 +15,8 @@ struct Deployment {
 };
 
 // TIMETABLE_DB_HOST, TIMETABLE_DB_PASSWORD, TIMETABLE_KANBAN_URL, with the defaults above.
+// Tests may also set TIMETABLE_DB_PORT and TIMETABLE_DB_NAME (a second local instance, a
+// test database); a deployment leaves them unset.
 const Deployment& deployment();
 
 }  // namespace settings

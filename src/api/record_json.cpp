@@ -1,0 +1,339 @@
+#include "api/record_json.h"
+
+#include "api/record_fields.h"
+#include "json/json_text.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+
+#include <charconv>
+#include <optional>
+
+namespace api {
+namespace {
+
+void appendFields(std::string& out, const RecordLayout& layout,
+                  const std::vector<ConstFieldRef>& refs) {
+  out += '{';
+  char digits[24];
+  for (size_t i = 0; i < refs.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    out += layout.fields[i].name;  // an identifier: nothing to escape
+    out += "\":";
+    if (auto u = std::get_if<const uint64_t*>(&refs[i])) {
+      auto end = std::to_chars(digits, digits + sizeof digits, **u).ptr;
+      out.append(digits, end);
+    } else if (auto s = std::get_if<const std::string*>(&refs[i])) {
+      json::appendString(out, **s);
+    } else {
+      out += *std::get<const bool*>(refs[i]) ? "true" : "false";
+    }
+  }
+  out += '}';
+}
+
+// ---- Decoding -------------------------------------------------------------------------------
+
+// Length of the valid UTF-8 sequence at s[i], or 0.
+size_t utf8SequenceLength(std::string_view s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  auto cont = [&](size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(i + 1) || !cont(i + 2)) return 0;
+    if (c == 0xE0 && byte(i + 1) < 0xA0) return 0;   // overlong
+    if (c == 0xED && byte(i + 1) >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+    if (c == 0xF0 && byte(i + 1) < 0x90) return 0;   // overlong
+    if (c == 0xF4 && byte(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// Texts are stored as valid UTF-8: each invalid byte becomes U+FFFD.
+std::string validUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = utf8SequenceLength(s, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(s.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+bool asciiEqualFold(char a, char b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(a) == lower(b);
+}
+
+// Key equals the (ASCII) field name without regard to case. Unicode folds the Kelvin sign
+// onto k and the long s onto s, so those match too.
+bool equalFold(std::string_view key, std::string_view name) {
+  size_t k = 0;
+  for (char n : name) {
+    if (k >= key.size()) return false;
+    if ((n == 'k' || n == 'K') && key.substr(k, 3) == "\xE2\x84\xAA") {
+      k += 3;
+    } else if ((n == 's' || n == 'S') && key.substr(k, 2) == "\xC5\xBF") {
+      k += 2;
+    } else if (asciiEqualFold(key[k], n)) {
+      ++k;
+    } else {
+      return false;
+    }
+  }
+  return k == key.size();
+}
+
+const char* typeName(FieldType type) {
+  switch (type) {
+    case FieldType::Unsigned: return "uint64";
+    case FieldType::Text: return "string";
+    case FieldType::Flag: return "bool";
+  }
+  return "";
+}
+
+// The events of Boost.JSON's basic_parser, applied to the fields of one record. Only the
+// members of the top-level object count; nested values of unknown members are skipped.
+// A value of the wrong kind is remembered and parsing goes on, so that a syntax error later
+// in the body is the one reported, as a whole-body check would.
+class RecordHandler {
+ public:
+  static constexpr std::size_t max_object_size = std::size_t(-1);
+  static constexpr std::size_t max_array_size = std::size_t(-1);
+  static constexpr std::size_t max_key_size = std::size_t(-1);
+  static constexpr std::size_t max_string_size = std::size_t(-1);
+
+  RecordHandler(std::string_view kind, const RecordLayout& layout, std::vector<FieldRef> refs)
+      : kind_(kind), layout_(layout), refs_(std::move(refs)) {}
+
+  const std::string& typeError() const { return typeError_; }
+
+  bool on_document_begin(boost::system::error_code&) { return true; }
+  bool on_document_end(boost::system::error_code&) { return true; }
+
+  bool on_object_begin(boost::system::error_code&) {
+    if (depth_ == 1) wrongKind("object");
+    ++depth_;
+    return true;
+  }
+  bool on_object_end(std::size_t, boost::system::error_code&) {
+    --depth_;
+    return true;
+  }
+  bool on_array_begin(boost::system::error_code&) {
+    if (depth_ <= 1) wrongKind("array");
+    ++depth_;
+    return true;
+  }
+  bool on_array_end(std::size_t, boost::system::error_code&) {
+    --depth_;
+    return true;
+  }
+
+  bool on_key_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    if (depth_ == 1) key_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_key(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    if (depth_ == 1) {
+      key_.append(s.data(), s.size());
+      field_ = findField(key_);
+      key_.clear();
+    }
+    return true;
+  }
+
+  bool on_string_part(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    if (depth_ <= 1) text_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_string(boost::json::string_view s, std::size_t, boost::system::error_code&) {
+    if (depth_ > 1) return true;
+    text_.append(s.data(), s.size());
+    if (auto target = fieldOf<std::string*>(FieldType::Text, "string")) {
+      **target = validUtf8(text_);
+    }
+    text_.clear();
+    return true;
+  }
+
+  bool on_number_part(boost::json::string_view s, boost::system::error_code&) {
+    if (depth_ <= 1) number_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_int64(int64_t, boost::json::string_view s, boost::system::error_code&) {
+    return number(s);
+  }
+  bool on_uint64(uint64_t, boost::json::string_view s, boost::system::error_code&) {
+    return number(s);
+  }
+  bool on_double(double, boost::json::string_view s, boost::system::error_code&) {
+    return number(s);
+  }
+
+  bool on_bool(bool b, boost::system::error_code&) {
+    if (depth_ > 1) return true;
+    if (auto target = fieldOf<bool*>(FieldType::Flag, "bool")) **target = b;
+    return true;
+  }
+  // null leaves the field as it is.
+  bool on_null(boost::system::error_code&) { return true; }
+
+  bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
+  bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
+
+ private:
+  static constexpr int kNoField = -1;
+
+  int findField(std::string_view key) const {
+    const auto& fields = layout_.fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].name == key) return static_cast<int>(i);
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (equalFold(key, fields[i].name)) return static_cast<int>(i);
+    }
+    return kNoField;
+  }
+
+  // The field the current scalar value is for, when it has the expected type; records a
+  // type error when the value is of another kind. Values of unknown members give nullptr.
+  template <class Ptr>
+  std::optional<Ptr> fieldOf(FieldType expected, const char* valueKind) {
+    if (depth_ == 0) {
+      wrongKind(valueKind);
+      return std::nullopt;
+    }
+    if (field_ == kNoField) return std::nullopt;
+    if (layout_.fields[field_].type != expected) {
+      wrongKind(valueKind);
+      return std::nullopt;
+    }
+    return std::get<Ptr>(refs_[field_]);
+  }
+
+  bool number(boost::json::string_view last) {
+    if (depth_ > 1) return true;
+    number_.append(last.data(), last.size());
+    std::string text;
+    text.swap(number_);
+    if (depth_ == 0) {
+      wrongKind("number");
+      return true;
+    }
+    if (field_ == kNoField) return true;
+    if (layout_.fields[field_].type != FieldType::Unsigned) {
+      wrongKind("number");
+      return true;
+    }
+    // Only plain digits fit an unsigned field: no sign, fraction or exponent.
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() ||
+        end != text.data() + text.size()) {
+      wrongKind("number " + text);
+      return true;
+    }
+    *std::get<uint64_t*>(refs_[field_]) = value;
+    return true;
+  }
+
+  void wrongKind(const std::string& valueKind) {
+    if (!typeError_.empty()) return;
+    if (depth_ == 0) {
+      typeError_ = "json: cannot unmarshal " + valueKind + " into value of type api." +
+                   std::string(kind_);
+    } else if (field_ != kNoField) {
+      const FieldInfo& f = layout_.fields[field_];
+      typeError_ = "json: cannot unmarshal " + valueKind + " into field " + std::string(kind_) +
+                   "." + std::string(f.name) + " of type " + typeName(f.type);
+    }
+  }
+
+  std::string_view kind_;
+  const RecordLayout& layout_;
+  std::vector<FieldRef> refs_;
+  int depth_ = 0;  // 1 inside the top-level object
+  int field_ = kNoField;
+  std::string key_, text_, number_;
+  std::string typeError_;
+};
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+template <class T>
+void appendRecordJson(std::string& out, const T& record) {
+  appendFields(out, layoutOf<T>(), fieldRefs(record));
+}
+
+template <class T>
+std::string recordToJson(const T& record) {
+  std::string out;
+  appendRecordJson(out, record);
+  out += '\n';
+  return out;
+}
+
+template <class T>
+std::string listToJson(const std::vector<T>& list) {
+  std::string out = "[";
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ',';
+    appendRecordJson(out, list[i]);
+  }
+  out += "]\n";
+  return out;
+}
+
+template <class T>
+bool decodeRecord(std::string_view body, T& out, std::string* error) {
+  auto fail = [&](std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+  };
+  size_t start = 0;
+  while (start < body.size() && isJsonSpace(body[start])) ++start;
+  if (start == body.size()) return fail("EOF");
+
+  T decoded = out;
+  boost::json::parse_options options;
+  options.allow_invalid_utf8 = true;  // replaced by U+FFFD, as the JSON form writes them
+  options.max_depth = 10000;
+  boost::json::basic_parser<RecordHandler> parser(options, KindName<T>::value, layoutOf<T>(),
+                                                  fieldRefs(decoded));
+  boost::system::error_code ec;
+  // more = false: the parser stops after the first complete value; the rest is ignored.
+  parser.write_some(false, body.data(), body.size(), ec);
+  if (ec == boost::json::error::incomplete) return fail("unexpected EOF");
+  if (ec) return fail(ec.message());
+  if (!parser.handler().typeError().empty()) return fail(parser.handler().typeError());
+  out = std::move(decoded);
+  return true;
+}
+
+#define TIMETABLE_INSTANTIATE_JSON(Kind)                                                 \
+  template void appendRecordJson<Kind>(std::string&, const Kind&);                      \
+  template std::string recordToJson<Kind>(const Kind&);                                 \
+  template std::string listToJson<Kind>(const std::vector<Kind>&);                      \
+  template bool decodeRecord<Kind>(std::string_view, Kind&, std::string*);
+TIMETABLE_FOR_EACH_RECORD_KIND(TIMETABLE_INSTANTIATE_JSON)
+#undef TIMETABLE_INSTANTIATE_JSON
+
+}  // namespace api

@@ -1,0 +1,471 @@
+#include "api/storage.h"
+
+#include "api/management.h"
+#include "api/record_fields.h"
+#include "settings/db.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <mutex>
+
+namespace api {
+namespace {
+
+// ---- Statement observer ---------------------------------------------------------------------
+
+std::mutex observerMutex;
+std::shared_ptr<const StatementObserver> observer;
+
+void observe(const std::string& sql) {
+  std::shared_ptr<const StatementObserver> current;
+  {
+    std::lock_guard lock(observerMutex);
+    current = observer;
+  }
+  if (current && *current) (*current)(sql);
+}
+
+// ---- Outcome of one statement or transaction ------------------------------------------------
+
+struct Outcome {
+  bool ok = true;
+  unsigned code = 0;      // client or server error number; 0 for our own errors
+  std::string error;      // the database's text
+  std::string sql;        // the statement that failed
+  bool firstTrip = false; // failed on the first round trip: nothing ran on the server
+};
+
+Outcome failure(unsigned code, std::string error, const std::string& sql, bool firstTrip) {
+  return Outcome{false, code, std::move(error), sql, firstTrip};
+}
+
+Outcome stmtFailure(MYSQL_STMT* stmt, const std::string& sql, bool firstTrip) {
+  return failure(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), sql, firstTrip);
+}
+
+Outcome connFailure(MYSQL* conn, const std::string& sql, bool firstTrip) {
+  return failure(mysql_errno(conn), mysql_error(conn), sql, firstTrip);
+}
+
+DbStatus report(const Outcome& o) {
+  if (o.ok) return DbStatus{};
+  printError(o.error + " [" + o.sql + "]");
+  return DbStatus{false, o.error};
+}
+
+// Runs `work` on a leased connection. A connection that turns out dead is discarded; when it
+// had been idle in the pool and died before anything ran, the work is retried once on
+// another connection, so a restarted database costs no request.
+template <class Work>
+Outcome withConnection(const std::string& sql, Work work) {
+  for (int attempt = 0;; ++attempt) {
+    std::string connectError;
+    settings::Lease lease = settings::DB.acquire(&connectError);
+    if (!lease) return failure(0, connectError, sql, true);
+    Outcome o = work(lease.get());
+    if (o.ok || !settings::isConnectionLost(o.code)) return o;
+    const bool retry = attempt == 0 && lease.reused() && o.firstTrip;
+    lease.discard();
+    // The other idle connections waited as long: after a restart they are dead too.
+    settings::DB.closeIdle();
+    if (!retry) return o;
+  }
+}
+
+struct StmtCloser {
+  void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+};
+using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
+
+// ---- Parameters -----------------------------------------------------------------------------
+
+// The values and MYSQL_BIND array of a statement's parameters; the binds point into values.
+class Params {
+ public:
+  explicit Params(const std::vector<SqlValue>& values)
+      : values_(values), binds_(values.size()), lengths_(values.size()), flags_(values.size()) {
+    for (size_t i = 0; i < values_.size(); ++i) {
+      MYSQL_BIND& b = binds_[i];
+      if (auto* u = std::get_if<uint64_t>(&values_[i])) {
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = u;
+        b.is_unsigned = 1;
+      } else if (auto* s = std::get_if<int64_t>(&values_[i])) {
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = s;
+      } else if (auto* t = std::get_if<std::string>(&values_[i])) {
+        lengths_[i] = t->size();
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = t->data();
+        b.buffer_length = t->size();
+        b.length = &lengths_[i];
+      } else {
+        flags_[i] = std::get<bool>(values_[i]) ? 1 : 0;
+        b.buffer_type = MYSQL_TYPE_TINY;
+        b.buffer = &flags_[i];
+      }
+    }
+  }
+  size_t size() const { return binds_.size(); }
+  MYSQL_BIND* binds() { return binds_.data(); }
+
+ private:
+  std::vector<SqlValue> values_;
+  std::vector<MYSQL_BIND> binds_;
+  std::vector<unsigned long> lengths_;
+  std::vector<signed char> flags_;
+};
+
+// Prepares and executes `sql` with `params`. firstTrip of a failure says whether the prepare
+// (the first round trip of the statement) failed.
+Outcome prepareAndExecute(MYSQL_STMT* stmt, const std::string& sql, Params& params,
+                          bool firstStatement) {
+  observe(sql);
+  if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0) {
+    return stmtFailure(stmt, sql, firstStatement);
+  }
+  if (mysql_stmt_param_count(stmt) != params.size()) {
+    return failure(0,
+                   "the statement has " + std::to_string(mysql_stmt_param_count(stmt)) +
+                       " parameters but " + std::to_string(params.size()) + " values were given",
+                   sql, false);
+  }
+  if ((params.size() > 0 && mysql_stmt_bind_param(stmt, params.binds()) != 0) ||
+      mysql_stmt_execute(stmt) != 0) {
+    return stmtFailure(stmt, sql, false);
+  }
+  return Outcome{};
+}
+
+// ---- Results --------------------------------------------------------------------------------
+
+// Gives the fields of a fresh all-zero record for each row read.
+using RecordSink = std::function<std::vector<FieldRef>()>;
+
+bool parseFlag(std::string_view text, bool& out) {
+  if (text == "1" || text == "t" || text == "T" || text == "true" || text == "TRUE" ||
+      text == "True") {
+    out = true;
+    return true;
+  }
+  if (text == "0" || text == "f" || text == "F" || text == "false" || text == "FALSE" ||
+      text == "False") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+// Stores one column value into its field; returns "" or the conversion error.
+std::string storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text) {
+  switch (field.type) {
+    case FieldType::Text:
+      *std::get<std::string*>(ref) = std::string(text);
+      return "";
+    case FieldType::Unsigned: {
+      uint64_t value = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        return "cannot convert column `" + field.column + "` value \"" + std::string(text) +
+               "\" to an unsigned integer";
+      }
+      *std::get<uint64_t*>(ref) = value;
+      return "";
+    }
+    case FieldType::Flag:
+      if (!parseFlag(text, *std::get<bool*>(ref))) {
+        return "cannot convert column `" + field.column + "` value \"" + std::string(text) +
+               "\" to a flag";
+      }
+      return "";
+  }
+  return "";
+}
+
+// Reads every row of an executed statement into records. Columns match fields by name;
+// unknown columns are ignored and NULL leaves the field at zero. Every value is fetched
+// as text and converted here, so any integer or text column type works.
+Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& layout,
+                 const RecordSink& sink) {
+  std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> meta(mysql_stmt_result_metadata(stmt),
+                                                               &mysql_free_result);
+  if (!meta) return stmtFailure(stmt, sql, false);
+  const unsigned columns = mysql_num_fields(meta.get());
+  MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+
+  std::vector<int> fieldOfColumn(columns, -1);
+  for (unsigned c = 0; c < columns; ++c) {
+    std::string_view name(fields[c].name, fields[c].name_length);
+    for (size_t f = 0; f < layout.fields.size(); ++f) {
+      if (layout.fields[f].column == name) fieldOfColumn[c] = static_cast<int>(f);
+    }
+  }
+
+  if (mysql_stmt_store_result(stmt) != 0) return stmtFailure(stmt, sql, false);
+
+  constexpr unsigned long kInitialBuffer = 64;
+  std::vector<std::string> buffers(columns, std::string(kInitialBuffer, '\0'));
+  std::vector<unsigned long> lengths(columns);
+  std::vector<my_bool> nulls(columns), errors(columns);
+  std::vector<MYSQL_BIND> binds(columns);
+  auto bindAll = [&] {
+    for (unsigned c = 0; c < columns; ++c) {
+      binds[c] = MYSQL_BIND{};
+      binds[c].buffer_type = MYSQL_TYPE_STRING;
+      binds[c].buffer = buffers[c].data();
+      binds[c].buffer_length = buffers[c].size();
+      binds[c].length = &lengths[c];
+      binds[c].is_null = &nulls[c];
+      binds[c].error = &errors[c];
+    }
+    return mysql_stmt_bind_result(stmt, binds.data()) == 0;
+  };
+  if (!bindAll()) return stmtFailure(stmt, sql, false);
+
+  std::string conversionError;
+  for (;;) {
+    int rc = mysql_stmt_fetch(stmt);
+    if (rc == MYSQL_NO_DATA) break;
+    if (rc == 1) return stmtFailure(stmt, sql, false);
+    if (rc == MYSQL_DATA_TRUNCATED) {
+      // Grow the buffers of long values, fetch those columns again, keep the larger buffers.
+      bool grew = false;
+      for (unsigned c = 0; c < columns; ++c) {
+        if (nulls[c] || lengths[c] <= buffers[c].size()) continue;
+        buffers[c].assign(lengths[c], '\0');
+        MYSQL_BIND b{};
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = buffers[c].data();
+        b.buffer_length = buffers[c].size();
+        b.length = &lengths[c];
+        b.is_null = &nulls[c];
+        if (mysql_stmt_fetch_column(stmt, &b, c, 0) != 0) return stmtFailure(stmt, sql, false);
+        grew = true;
+      }
+      if (grew && !bindAll()) return stmtFailure(stmt, sql, false);
+    }
+    std::vector<FieldRef> refs = sink();
+    for (unsigned c = 0; c < columns; ++c) {
+      const int f = fieldOfColumn[c];
+      if (f < 0 || nulls[c]) continue;
+      std::string_view text(buffers[c].data(), std::min<size_t>(lengths[c], buffers[c].size()));
+      std::string error = storeColumn(layout.fields[f], refs[f], text);
+      if (!error.empty() && conversionError.empty()) conversionError = std::move(error);
+    }
+  }
+  // The rows stay read; the first value that did not fit its field is reported.
+  if (!conversionError.empty()) return failure(0, conversionError, sql, false);
+  return Outcome{};
+}
+
+DbStatus select(const std::string& sql, const std::vector<SqlValue>& args,
+                const RecordLayout& layout, const RecordSink& sink) {
+  Params params(args);
+  return report(withConnection(sql, [&](MYSQL* conn) {
+    StmtPtr stmt(mysql_stmt_init(conn));
+    if (!stmt) return connFailure(conn, sql, true);
+    Outcome o = prepareAndExecute(stmt.get(), sql, params, true);
+    if (!o.ok) return o;
+    return readRows(stmt.get(), sql, layout, sink);
+  }));
+}
+
+// ---- Writes ---------------------------------------------------------------------------------
+
+Outcome textStatement(MYSQL* conn, const std::string& sql, bool firstTrip) {
+  observe(sql);
+  if (mysql_real_query(conn, sql.data(), sql.size()) != 0) return connFailure(conn, sql, firstTrip);
+  return Outcome{};
+}
+
+// Runs one statement in a transaction of its own: committed on success, rolled back on
+// failure. *insertId receives the last insert id.
+DbStatus writeInTransaction(const std::string& sql, const std::vector<SqlValue>& args,
+                            uint64_t* insertId) {
+  static const std::string kStart = "START TRANSACTION", kCommit = "COMMIT",
+                           kRollback = "ROLLBACK";
+  Params params(args);
+  return report(withConnection(sql, [&](MYSQL* conn) {
+    Outcome o = textStatement(conn, kStart, true);
+    if (!o.ok) return o;
+    StmtPtr stmt(mysql_stmt_init(conn));
+    if (!stmt) o = connFailure(conn, sql, false);
+    if (o.ok) o = prepareAndExecute(stmt.get(), sql, params, false);
+    if (o.ok && insertId != nullptr) *insertId = mysql_stmt_insert_id(stmt.get());
+    stmt.reset();
+    if (o.ok) o = textStatement(conn, kCommit, false);
+    if (!o.ok && !settings::isConnectionLost(o.code)) textStatement(conn, kRollback, false);
+    return o;
+  }));
+}
+
+// ---- Statement texts, made once per kind ----------------------------------------------------
+
+std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
+
+struct SqlTexts {
+  std::string table;         // `teacher`
+  std::string id;            // `teacher`.`id`
+  std::string selectAll;     // SELECT * FROM `teacher`
+  std::string firstSuffix;   // ORDER BY `teacher`.`id` ASC LIMIT 1
+  std::string insertWithId;  // INSERT INTO `teacher` (`id`,`name`,...) VALUES (?,?,...)
+  std::string insertNoId;    // the same without `id`
+  int idField = -1;          // index of the primary key among the fields
+};
+
+SqlTexts makeTexts(const RecordLayout& layout) {
+  SqlTexts t;
+  t.table = quoted(layout.table);
+  t.id = t.table + ".`id`";
+  t.selectAll = "SELECT * FROM " + t.table;
+  t.firstSuffix = " ORDER BY " + t.id + " ASC LIMIT 1";
+  std::string columns, marks;
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    if (layout.fields[i].column == "id") {
+      t.idField = static_cast<int>(i);
+      continue;
+    }
+    columns += (columns.empty() ? "" : ",") + quoted(layout.fields[i].column);
+    marks += marks.empty() ? "?" : ",?";
+  }
+  t.insertNoId = "INSERT INTO " + t.table + " (" + columns + ") VALUES (" + marks + ")";
+  t.insertWithId = "INSERT INTO " + t.table + " (`id`" + (columns.empty() ? "" : ",") + columns +
+                   ") VALUES (?" + (marks.empty() ? "" : ",") + marks + ")";
+  return t;
+}
+
+template <class T>
+const SqlTexts& textsOf() {
+  static const SqlTexts texts = makeTexts(layoutOf<T>());
+  return texts;
+}
+
+SqlValue valueOf(const ConstFieldRef& ref) {
+  if (auto u = std::get_if<const uint64_t*>(&ref)) return **u;
+  if (auto s = std::get_if<const std::string*>(&ref)) return **s;
+  return *std::get<const bool*>(ref);
+}
+
+bool isZero(const ConstFieldRef& ref) {
+  if (auto u = std::get_if<const uint64_t*>(&ref)) return **u == 0;
+  if (auto s = std::get_if<const std::string*>(&ref)) return (*s)->empty();
+  return !*std::get<const bool*>(ref);
+}
+
+void assign(const FieldRef& to, const ConstFieldRef& from) {
+  if (auto u = std::get_if<uint64_t*>(&to)) {
+    **u = *std::get<const uint64_t*>(from);
+  } else if (auto s = std::get_if<std::string*>(&to)) {
+    **s = *std::get<const std::string*>(from);
+  } else {
+    *std::get<bool*>(to) = *std::get<const bool*>(from);
+  }
+}
+
+}  // namespace
+
+void setStatementObserver(StatementObserver fn) {
+  auto next = fn ? std::make_shared<const StatementObserver>(std::move(fn)) : nullptr;
+  std::lock_guard lock(observerMutex);
+  observer = std::move(next);
+}
+
+template <class T>
+DbStatus ListAll(std::vector<T>& out) {
+  out.clear();
+  return select(textsOf<T>().selectAll, {}, layoutOf<T>(), [&] {
+    out.emplace_back();
+    return fieldRefs(out.back());
+  });
+}
+
+template <class T>
+DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args) {
+  out.clear();
+  const std::string sql = textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")";
+  return select(sql, args, layoutOf<T>(), [&] {
+    out.emplace_back();
+    return fieldRefs(out.back());
+  });
+}
+
+template <class T>
+static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlValue>& args) {
+  out = T{};
+  return select(sql, args, layoutOf<T>(), [&] { return fieldRefs(out); });
+}
+
+template <class T>
+DbStatus FirstWhere(T& out, std::string_view cond, std::vector<SqlValue> args) {
+  const SqlTexts& t = textsOf<T>();
+  return readFirst(out, t.selectAll + " WHERE (" + std::string(cond) + ")" + t.firstSuffix, args);
+}
+
+template <class T>
+DbStatus FirstByKey(T& out, uint64_t key) {
+  const SqlTexts& t = textsOf<T>();
+  return readFirst(out,
+               t.selectAll + " WHERE (" + t.id + " = " + std::to_string(key) + ")" + t.firstSuffix,
+               {});
+}
+
+template <class T>
+DbStatus Insert(T& record) {
+  const SqlTexts& t = textsOf<T>();
+  const auto refs = fieldRefs(std::as_const(record));
+  const bool withId = t.idField >= 0 && !isZero(refs[t.idField]);
+  std::vector<SqlValue> args;
+  if (withId) args.push_back(valueOf(refs[t.idField]));
+  for (size_t i = 0; i < refs.size(); ++i) {
+    if (static_cast<int>(i) != t.idField) args.push_back(valueOf(refs[i]));
+  }
+  uint64_t newId = 0;
+  DbStatus status = writeInTransaction(withId ? t.insertWithId : t.insertNoId, args, &newId);
+  if (status && !withId && t.idField >= 0) *std::get<uint64_t*>(fieldRefs(record)[t.idField]) = newId;
+  return status;
+}
+
+template <class T>
+DbStatus UpdateFromRecord(T& target, const T& changes) {
+  const RecordLayout& layout = layoutOf<T>();
+  const SqlTexts& t = textsOf<T>();
+  const auto from = fieldRefs(changes);
+  const auto to = fieldRefs(target);
+
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (!isZero(from[i])) changed.push_back(i);
+  }
+  if (changed.empty()) return DbStatus{};
+  for (size_t i : changed) assign(to[i], from[i]);
+
+  const auto targetRefs = fieldRefs(std::as_const(target));
+  if (t.idField < 0 || isZero(targetRefs[t.idField])) return DbStatus{};
+
+  std::sort(changed.begin(), changed.end(),
+            [&](size_t a, size_t b) { return layout.fields[a].column < layout.fields[b].column; });
+  std::string sql = "UPDATE " + t.table + " SET ";
+  std::vector<SqlValue> args;
+  for (size_t k = 0; k < changed.size(); ++k) {
+    if (k > 0) sql += ", ";
+    sql += quoted(layout.fields[changed[k]].column) + " = ?";
+    args.push_back(valueOf(from[changed[k]]));
+  }
+  sql += " WHERE " + t.id + " = ?";
+  args.push_back(valueOf(targetRefs[t.idField]));
+  return writeInTransaction(sql, args, nullptr);
+}
+
+#define TIMETABLE_INSTANTIATE_STORAGE(Kind)                                                \
+  template DbStatus ListAll<Kind>(std::vector<Kind>&);                                     \
+  template DbStatus ListWhere<Kind>(std::vector<Kind>&, std::string_view,                  \
+                                    std::vector<SqlValue>);                                \
+  template DbStatus FirstWhere<Kind>(Kind&, std::string_view, std::vector<SqlValue>);      \
+  template DbStatus FirstByKey<Kind>(Kind&, uint64_t);                                     \
+  template DbStatus Insert<Kind>(Kind&);                                                   \
+  template DbStatus UpdateFromRecord<Kind>(Kind&, const Kind&);
+TIMETABLE_FOR_EACH_RECORD_KIND(TIMETABLE_INSTANTIATE_STORAGE)
+#undef TIMETABLE_INSTANTIATE_STORAGE
+
+}  // namespace api
