@@ -22,23 +22,41 @@ void trace(const Group& group, const Subject& subject, const char* text) {
   std::fflush(stdout);
 }
 
+// Stable order of the groups by name, byte by byte: index i of the processing order goes
+// to position place[i] of the sorted day.
+std::vector<std::size_t> sortedPlaces(const std::vector<std::pair<const std::string*, Group*>>& groups) {
+  std::vector<std::size_t> order(groups.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return groups[x].second->Name < groups[y].second->Name;
+  });
+  std::vector<std::size_t> place(groups.size());
+  for (std::size_t p = 0; p < order.size(); ++p) place[order[p]] = p;
+  return place;
+}
+
 }  // namespace
 
 std::vector<Schedule> Generator::Generate(const Week* templ) {
   if (templ && templ->size() <= Day) return {};
 
-  std::vector<Group*> groups = getGroups(Groups);
+  const auto groups = getKeyedGroups(Groups);
   const std::vector<Schedule>* templt = templ ? &(*templ)[Day] : nullptr;
 
-  std::vector<Schedule> result;
-  result.reserve(groups.size());
-  for (Group* group : groups) {
-    Schedule schedule = NewSchedule(group->Name);
-    std::vector<Subject*> subjects = getSubjects(group->Subjects);
+  // Each table is built where the sort by group name will put it, so the final sort finds
+  // the list in order and moves nothing.
+  std::vector<Schedule> result(groups.size());
+  const std::vector<std::size_t> place = sortedPlaces(groups);
+
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto [key, group] = groups[g];
+    Schedule& schedule = result[place[g]];
+    schedule.Day = Day;  // what NewSchedule(group->Name) gives, built in place
+    schedule.Group = group->Name;
+    const auto subjects = getKeyedSubjects(group->Subjects);
     Subgroup countLessons;
 
     if (Day == SUNDAY) {
-      result.push_back(std::move(schedule));
       for (auto& [name, subject] : group->Subjects) {
         subject.WeekLessons.A = subject.SaveWeek;
         subject.WeekLessons.B = subject.SaveWeek;
@@ -46,24 +64,32 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
       continue;
     }
 
-    for (Subject* subject : subjects) {
+    // withSubgroups and isDoubleLesson look the group and the subject up by name; when the
+    // map keys are their names (always, unless the maps were filled by hand) the lookups
+    // find these very objects, so their answers are read off them directly.
+    const bool groupByKey = *key == group->Name;
+    const bool split = groupByKey ? group->Quantity > MAX_COUNT_WITHOUT_SUBGROUPS : withSubgroups(group->Name);
+
+    for (const auto& [subjectKey, subject] : subjects) {
+      const bool doubleLesson =
+          split && (groupByKey && *subjectKey == subject->Name ? !subject->Teacher2.empty()
+                                                              : isDoubleLesson(group->Name, subject->Name));
       if (haveTheoreticalLessons(*subject)) {
         if (Debug) trace(*group, *subject, ": not splited THEORETICAL;");
-        tryGenerate(ALL, THEORETICAL, *group, *subject, schedule, countLessons, templt);
-      } else if (!withSubgroups(group->Name)) {
+        placeLessons(ALL, THEORETICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+      } else if (!split) {
         if (Debug) trace(*group, *subject, ": not splited PRACTICAL;");
-        tryGenerate(ALL, PRACTICAL, *group, *subject, schedule, countLessons, templt);
+        placeLessons(ALL, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
       } else if (RandSubgroup() == A) {
         if (Debug) trace(*group, *subject, ": splited (A -> B);");
-        tryGenerate(A, PRACTICAL, *group, *subject, schedule, countLessons, templt);
-        tryGenerate(B, PRACTICAL, *group, *subject, schedule, countLessons, templt);
+        placeLessons(A, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+        placeLessons(B, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
       } else {
         if (Debug) trace(*group, *subject, ": splited (B -> A);");
-        tryGenerate(B, PRACTICAL, *group, *subject, schedule, countLessons, templt);
-        tryGenerate(A, PRACTICAL, *group, *subject, schedule, countLessons, templt);
+        placeLessons(B, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+        placeLessons(A, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
       }
     }
-    result.push_back(std::move(schedule));
   }
 
   Reserved.Teachers.clear();
@@ -73,12 +99,15 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
 }
 
 std::vector<Schedule>& sortSchedule(std::vector<Schedule>& list) {
+  const auto byGroup = [](const Schedule& x, const Schedule& y) {
+    return x.Group < y.Group;  // std::string compares bytes as unsigned char
+  };
+  if (std::is_sorted(list.begin(), list.end(), byGroup)) return list;
   // Sort an index and move every table once: tables are large.
   std::vector<std::size_t> order(list.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return list[x].Group < list[y].Group;  // std::string compares bytes as unsigned char
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) { return byGroup(list[x], list[y]); });
   std::vector<Schedule> sorted;
   sorted.reserve(list.size());
   for (std::size_t i : order) sorted.push_back(std::move(list[i]));

@@ -153,8 +153,8 @@ struct Decoder {
     get(v, *out);
   }
 
-  template <class T>
-  void get(const bj::value& v, std::unordered_map<std::string, T>& out) {
+  template <class T, class H, class E>
+  void get(const bj::value& v, std::unordered_map<std::string, T, H, E>& out) {
     if (v.is_null()) {
       out.clear();
       return;
@@ -165,6 +165,17 @@ struct Decoder {
       get(member.value(), element);
       out[std::string(member.key())] = std::move(element);
     }
+  }
+
+  template <class T, class H, class E>
+  void get(const bj::value& v, std::optional<std::unordered_map<std::string, T, H, E>>& out) {
+    if (v.is_null()) {
+      out.reset();
+      return;
+    }
+    if (!v.is_object()) return fail();
+    if (!out) out.emplace();
+    get(v, *out);
   }
 
   // Calls set(index, value) for every member that names a field.

@@ -50,24 +50,6 @@ bool Generator::subjectInGroup(std::string_view group, std::string_view subject)
   return g != Groups->end() && g->second.Subjects.contains(subject);
 }
 
-bool Generator::haveTheoreticalLessons(const Subject& subject) const { return subject.Theory > 0; }
-
-bool Generator::havePracticalLessons(SubgroupType subgroup, const Subject& subject) const {
-  switch (subgroup) {
-    case A: return subject.Practice.A > 0;
-    case B: return subject.Practice.B > 0;
-    default: return subject.Practice.A > 0 || subject.Practice.B > 0;
-  }
-}
-
-bool Generator::notHaveWeekLessons(SubgroupType subgroup, const Subject& subject) const {
-  switch (subgroup) {
-    case A: return subject.WeekLessons.A == 0;
-    case B: return subject.WeekLessons.B == 0;
-    default: return subject.WeekLessons.A == 0 && subject.WeekLessons.B == 0;
-  }
-}
-
 Error Generator::blockTeacher(const std::string& teacher) {
   if (!inTeachers(teacher)) return "unknown teacher: " + teacher;
   Blocked[teacher] = true;
@@ -79,23 +61,40 @@ Error Generator::unblockTeacher(const std::string& teacher) {
   return std::nullopt;
 }
 
-std::vector<Group*> getGroups(GroupMap& groups) {
-  std::vector<Group*> list;
-  if (groups) {
-    list.reserve(groups->size());
-    for (auto& [name, group] : *groups) list.push_back(&group);
-  }
+namespace {
+
+// Collected in name order, then shuffled: a fixed seed gives a reproducible order.
+template <class Map, class T = typename Map::mapped_type>
+std::vector<std::pair<const std::string*, T*>> keyedShuffle(Map& map) {
+  std::vector<std::pair<const std::string*, T*>> list;
+  list.reserve(map.size());
+  for (auto& [key, value] : map) list.emplace_back(&key, &value);
   shuffle(list);
   return list;
 }
 
-std::vector<Subject*> getSubjects(SubjectMap& subjects) {
-  std::vector<Subject*> list;
-  list.reserve(subjects.size());
-  for (auto& [name, subject] : subjects) list.push_back(&subject);
-  shuffle(list);
+template <class T>
+std::vector<T*> values(const std::vector<std::pair<const std::string*, T*>>& keyed) {
+  std::vector<T*> list;
+  list.reserve(keyed.size());
+  for (const auto& entry : keyed) list.push_back(entry.second);
   return list;
 }
+
+}  // namespace
+
+std::vector<std::pair<const std::string*, Group*>> getKeyedGroups(GroupMap& groups) {
+  if (!groups) return {};
+  return keyedShuffle(*groups);
+}
+
+std::vector<Group*> getGroups(GroupMap& groups) { return values(getKeyedGroups(groups)); }
+
+std::vector<std::pair<const std::string*, Subject*>> getKeyedSubjects(SubjectMap& subjects) {
+  return keyedShuffle(subjects);
+}
+
+std::vector<Subject*> getSubjects(SubjectMap& subjects) { return values(getKeyedSubjects(subjects)); }
 
 SubgroupType RandSubgroup() { return randomUpTo(1) == 0 ? A : B; }
 

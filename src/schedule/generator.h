@@ -32,9 +32,17 @@ struct Generator {
   bool withSubgroups(std::string_view group) const;
   bool isDoubleLesson(std::string_view group, std::string_view subject) const;
   bool subjectInGroup(std::string_view group, std::string_view subject) const;
-  bool haveTheoreticalLessons(const Subject& subject) const;
-  bool havePracticalLessons(SubgroupType subgroup, const Subject& subject) const;
-  bool notHaveWeekLessons(SubgroupType subgroup, const Subject& subject) const;
+  bool haveTheoreticalLessons(const Subject& subject) const { return subject.Theory > 0; }
+  bool havePracticalLessons(SubgroupType subgroup, const Subject& subject) const {
+    if (subgroup == A) return subject.Practice.A > 0;
+    if (subgroup == B) return subject.Practice.B > 0;
+    return subject.Practice.A > 0 || subject.Practice.B > 0;
+  }
+  bool notHaveWeekLessons(SubgroupType subgroup, const Subject& subject) const {
+    if (subgroup == A) return subject.WeekLessons.A == 0;
+    if (subgroup == B) return subject.WeekLessons.B == 0;
+    return subject.WeekLessons.A == 0 && subject.WeekLessons.B == 0;
+  }
 
   // A blocked teacher gets no lessons. Blocking a teacher that is not among the teachers
   // and unblocking one that is not blocked are errors; blocking twice is not.
@@ -67,6 +75,13 @@ struct Generator {
 
   // Writes this generator's state as indented JSON.
   Error Dump(const std::string& filename) const;
+
+ private:
+  // tryGenerate with "withSubgroups and isDoubleLesson" for the group and the subject
+  // already answered; the answer cannot change during a call.
+  void placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group, Subject& subject,
+                    Schedule& schedule, Subgroup& countl, const std::vector<Schedule>* templt,
+                    bool doubleLesson);
 };
 
 // A generator over the day, flag and maps of data, with nothing blocked or reserved.
@@ -76,7 +91,10 @@ Generator NewGenerator(const Generator& data);
 template <class T>
 std::vector<T>& shuffle(std::vector<T>& list);
 std::vector<Group*> getGroups(GroupMap& groups);
+// The same shuffled order with the map key of each group (as getGroups, same draws).
+std::vector<std::pair<const std::string*, Group*>> getKeyedGroups(GroupMap& groups);
 std::vector<Subject*> getSubjects(SubjectMap& subjects);
+std::vector<std::pair<const std::string*, Subject*>> getKeyedSubjects(SubjectMap& subjects);
 SubgroupType RandSubgroup();
 
 // Sorts tables by group name, byte by byte; stable.
@@ -97,8 +115,10 @@ namespace schedule {
 
 template <class T>
 std::vector<T>& shuffle(std::vector<T>& list) {
-  for (std::size_t i = list.size(); i-- > 1;) {
-    std::size_t j = static_cast<std::size_t>(randomUpTo(i));
+  if (list.size() < 2) return list;  // no draw
+  RandomDraws draws;
+  for (std::size_t i = list.size() - 1; i >= 1; --i) {
+    std::size_t j = static_cast<std::size_t>(draws.upTo(i));
     std::swap(list[i], list[j]);
   }
   return list;

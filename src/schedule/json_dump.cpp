@@ -98,8 +98,8 @@ class Pretty {
     Object o(*this);
     for (const auto& [key, v] : map) o.member(key, v);
   }
-  template <class T>
-  void value(const std::unordered_map<std::string, T>& map) {
+  template <class T, class H, class E>
+  void value(const std::unordered_map<std::string, T, H, E>& map) {
     std::vector<const std::pair<const std::string, T>*> sorted;
     sorted.reserve(map.size());
     for (const auto& entry : map) sorted.push_back(&entry);

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -86,9 +87,20 @@ struct Group {
 // One flag per row: the name is taken in that row.
 using ReservedRows = std::array<bool, NUM_TABLES>;
 
+// Hash maps keyed by name that can also be searched with a std::string_view. Looked up in
+// the placement's hot path; the JSON dump writes their members sorted.
+struct NameHash {
+  using is_transparent = void;
+  // Not noexcept on purpose: the standard hash table then keeps each key's hash in its node
+  // and compares hashes before the (heap-allocated) names.
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+
 struct Reserved {
-  std::unordered_map<std::string, ReservedRows> Teachers;
-  std::unordered_map<std::string, ReservedRows> Cabinets;
+  NameTable<ReservedRows> Teachers;
+  NameTable<ReservedRows> Cabinets;
 };
 
 // Each field holds half A's text first and half B's second; an empty text is a free half.
@@ -110,7 +122,7 @@ using Week = std::vector<std::vector<Schedule>>;
 // Maps an input file fills; no map at all (nullopt) when the file could not be decoded.
 // Every operation treats that as empty; only the JSON dump writes it as null.
 using GroupMap = std::optional<std::map<std::string, Group, std::less<>>>;
-using TeacherMap = std::optional<std::map<std::string, Teacher, std::less<>>>;
+using TeacherMap = std::optional<NameTable<Teacher>>;
 
 // The records the groups file is decoded into.
 struct LessonsJSON {

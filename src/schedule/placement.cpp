@@ -5,20 +5,42 @@
 namespace schedule {
 namespace {
 
-// Tests on the group's table; a row number of NUM_TABLES or more counts as free.
-bool halfA(const Schedule& s, std::size_t r) { return r < NUM_TABLES && !s.Table[r].Subject[0].empty(); }
-bool halfB(const Schedule& s, std::size_t r) { return r < NUM_TABLES && !s.Table[r].Subject[1].empty(); }
-bool rowFree(const Schedule& s, std::size_t r) { return !halfA(s, r) && !halfB(s, r); }
-bool rowBusy(const Schedule& s, std::size_t r) { return halfA(s, r) || halfB(s, r); }
-bool rowFull(const Schedule& s, std::size_t r) { return halfA(s, r) && halfB(s, r); }
-bool rowHalf(const Schedule& s, std::size_t r) { return halfA(s, r) != halfB(s, r); }
+// The group's table as the set of occupied rows of each half, so that the many tests of an
+// attempt are bit tests instead of reads of the table's texts. A row number of NUM_TABLES
+// or more counts as free. inA and inB are the terms A(r) and B(r) of the rules.
+class Occupancy {
+ public:
+  explicit Occupancy(const Schedule& s) {
+    for (std::size_t r = 0; r < NUM_TABLES; ++r) {
+      if (!s.Table[r].Subject[0].empty()) a_ |= 1u << r;
+      if (!s.Table[r].Subject[1].empty()) b_ |= 1u << r;
+    }
+  }
 
-bool own(SubgroupType subgroup, const Schedule& s, std::size_t r) {
-  return subgroup == A ? halfA(s, r) : halfB(s, r);
-}
-bool other(SubgroupType subgroup, const Schedule& s, std::size_t r) {
-  return subgroup == A ? halfB(s, r) : halfA(s, r);
-}
+  bool inA(std::size_t r) const { return r < NUM_TABLES && ((a_ >> r) & 1u) != 0; }
+  bool inB(std::size_t r) const { return r < NUM_TABLES && ((b_ >> r) & 1u) != 0; }
+  bool free(std::size_t r) const { return !inA(r) && !inB(r); }
+  bool busy(std::size_t r) const { return inA(r) || inB(r); }
+  bool full(std::size_t r) const { return inA(r) && inB(r); }
+  bool half(std::size_t r) const { return inA(r) != inB(r); }
+  bool own(SubgroupType subgroup, std::size_t r) const { return subgroup == A ? inA(r) : inB(r); }
+  bool other(SubgroupType subgroup, std::size_t r) const { return subgroup == A ? inB(r) : inA(r); }
+
+  // cellIsReserved: for ALL both halves, for A or B its own half.
+  bool reserved(SubgroupType subgroup, std::size_t r) const {
+    if (subgroup == ALL) return full(r);
+    return own(subgroup, r);
+  }
+
+  void take(SubgroupType subgroup, std::size_t r) {
+    if (subgroup != B) a_ |= 1u << r;
+    if (subgroup != A) b_ |= 1u << r;
+  }
+
+ private:
+  unsigned a_ = 0;
+  unsigned b_ = 0;
+};
 
 // Counters never wrap below zero, even for a call the day generation never makes (a
 // subgroup lesson of a subject without practice, or unequal halves of a whole-group pair).
@@ -29,15 +51,67 @@ void decrease(std::uint64_t& counter) {
 // What one attempt of the row loop decided.
 enum class Next { Test, Place, NextRow, Stop };
 
+// One teacher as the row test sees it. The teacher, its reservation list and those of its
+// rooms are looked up once per call instead of once per row; a list is still created the
+// first time it is queried, exactly as the plain queries do.
+class TeacherSlot {
+ public:
+  TeacherSlot(Generator& g, const std::string& name) : g_(g), name_(name) {}
+
+  bool reserved(std::size_t lesson) { return rows()[lesson]; }
+
+  ReservedRows& rows() {
+    if (rows_ == nullptr) rows_ = &g_.Reserved.Teachers.try_emplace(name_).first->second;
+    return *rows_;
+  }
+
+  // The first free suitable room of the teacher in its list order, or null: a teacher who
+  // is not among the teachers, or has no rooms, never gets one.
+  const Cabinet* room(SubgroupType subgroup, const Subject& subject, std::size_t lesson,
+                      ReservedRows** roomRows) {
+    if (!looked_) {
+      looked_ = true;
+      if (g_.Teachers) {
+        auto found = g_.Teachers->find(name_);
+        if (found != g_.Teachers->end()) teacher_ = &found->second;
+      }
+    }
+    if (teacher_ == nullptr || !teacher_->Cabinets) return nullptr;
+    // A computer subject may use any room while it has theory left, then only computer rooms.
+    const bool computerOnly = subject.IsComputer && g_.havePracticalLessons(subgroup, subject) &&
+                              !g_.haveTheoreticalLessons(subject);
+    const std::vector<Cabinet>& rooms = *teacher_->Cabinets;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+      ReservedRows* list = i < kCachedRooms ? roomRows_[i] : nullptr;
+      if (list == nullptr) {
+        list = &g_.Reserved.Cabinets.try_emplace(rooms[i].Name).first->second;
+        if (i < kCachedRooms) roomRows_[i] = list;
+      }
+      if (computerOnly && !rooms[i].IsComputer) continue;
+      if (!(*list)[lesson]) {
+        *roomRows = list;
+        return &rooms[i];
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kCachedRooms = 8;
+
+  Generator& g_;
+  const std::string& name_;
+  ReservedRows* rows_ = nullptr;
+  bool looked_ = false;
+  const Teacher* teacher_ = nullptr;
+  std::array<ReservedRows*, kCachedRooms> roomRows_{};
+};
+
 }  // namespace
 
 bool Generator::cellIsReserved(SubgroupType subgroup, const Schedule& schedule,
                                std::size_t lesson) const {
-  switch (subgroup) {
-    case A: return halfA(schedule, lesson);
-    case B: return halfB(schedule, lesson);
-    default: return rowFull(schedule, lesson);
-  }
+  return Occupancy(schedule).reserved(subgroup, lesson);
 }
 
 bool Generator::isLimitLessons(SubgroupType subgroup, const Subgroup& countl) const {
@@ -48,46 +122,47 @@ bool Generator::isLimitLessons(SubgroupType subgroup, const Subgroup& countl) co
   }
 }
 
-void Generator::teacherToReserved(const std::string& teacher) {
-  Reserved.Teachers.try_emplace(teacher, ReservedRows{});
-}
+void Generator::teacherToReserved(const std::string& teacher) { Reserved.Teachers.try_emplace(teacher); }
 
 bool Generator::teacherIsReserved(const std::string& teacher, std::size_t lesson) {
-  return Reserved.Teachers.try_emplace(teacher, ReservedRows{}).first->second[lesson];
+  return TeacherSlot(*this, teacher).reserved(lesson);
 }
 
-void Generator::cabinetToReserved(const std::string& cabinet) {
-  Reserved.Cabinets.try_emplace(cabinet, ReservedRows{});
-}
+void Generator::cabinetToReserved(const std::string& cabinet) { Reserved.Cabinets.try_emplace(cabinet); }
 
 bool Generator::cabinetIsReserved(SubgroupType subgroup, const Subject& subject,
                                   const std::string& teacher, std::size_t lesson,
                                   std::string& cabinet) {
-  if (!Teachers) return true;
-  auto found = Teachers->find(teacher);
-  if (found == Teachers->end()) return true;
-  if (!found->second.Cabinets) return true;
-  // A computer subject may use any room while it has theory left, then only computer rooms.
-  const bool computerOnly = subject.IsComputer && havePracticalLessons(subgroup, subject) &&
-                            !haveTheoreticalLessons(subject);
-  for (const Cabinet& room : *found->second.Cabinets) {
-    const ReservedRows& rows = Reserved.Cabinets.try_emplace(room.Name, ReservedRows{}).first->second;
-    if (computerOnly && !room.IsComputer) continue;
-    if (!rows[lesson]) {
-      cabinet = room.Name;
-      return false;
-    }
-  }
-  return true;
+  ReservedRows* rows = nullptr;
+  const Cabinet* room = TeacherSlot(*this, teacher).room(subgroup, subject, lesson, &rows);
+  if (room == nullptr) return true;
+  cabinet = room->Name;
+  return false;
 }
 
 void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& group,
                             Subject& subject, Schedule& schedule, Subgroup& countl,
                             const std::vector<Schedule>* templt) {
-  const Schedule& s = schedule;
-  // Pure queries whose answers cannot change during the call.
-  const bool split = withSubgroups(group.Name);
-  const bool doubleLesson = split && isDoubleLesson(group.Name, subject.Name);
+  const bool doubleLesson = withSubgroups(group.Name) && isDoubleLesson(group.Name, subject.Name);
+  placeLessons(subgroup, subjtype, group, subject, schedule, countl, templt, doubleLesson);
+}
+
+void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group,
+                             Subject& subject, Schedule& schedule, Subgroup& countl,
+                             const std::vector<Schedule>* templt, bool doubleLesson) {
+  const auto stops = [&] {
+    return isLimitLessons(subgroup, countl) ||
+           (subjtype == THEORETICAL && !haveTheoreticalLessons(subject)) ||
+           (subjtype == PRACTICAL && !havePracticalLessons(subgroup, subject)) ||
+           inBlocked(subject.Teacher) || notHaveWeekLessons(subgroup, subject);
+  };
+  // Most calls of a day find the subject done for the day or the week. Nothing they test
+  // changes until a lesson is placed, so the second pass would stop at once as well.
+  if (stops()) return;
+
+  Occupancy s(schedule);
+  TeacherSlot teacher(*this, subject.Teacher);
+  TeacherSlot teacher2(*this, subject.Teacher2);
   const Schedule* groupTemplate = nullptr;
   if (templt) {
     for (const Schedule& t : *templt) {
@@ -98,28 +173,28 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
     }
   }
 
-  std::string cabinet;
-  std::string cabinet2;
+  // The rooms found by the test: the teacher's and, for a double lesson, the second teacher's.
+  const Cabinet* cabinet = nullptr;
+  const Cabinet* cabinet2 = nullptr;
+  ReservedRows* cabinetRows = nullptr;
+  ReservedRows* cabinet2Rows = nullptr;
   bool flag = false;
   for (;;) {
     for (std::size_t savedLesson = 0; savedLesson < NUM_TABLES; ++savedLesson) {
       std::size_t lesson = savedLesson;
       bool isAfter = false;
 
-      // Stop conditions.
-      if (isLimitLessons(subgroup, countl)) break;
-      if (subjtype == THEORETICAL && !haveTheoreticalLessons(subject)) break;
-      if (subjtype == PRACTICAL && !havePracticalLessons(subgroup, subject)) break;
-      if (inBlocked(subject.Teacher) || notHaveWeekLessons(subgroup, subject)) break;
+      // Stop conditions, in their order.
+      if (stops()) break;
 
       // First search: the candidate row that keeps the day compact.
       Next next = Next::Test;
       if (subgroup == ALL) {
         for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-          const bool onlyA = halfA(s, i) && !halfB(s, i);
-          const bool onlyB = halfB(s, i) && !halfA(s, i);
-          const bool nextOnlyA = halfA(s, i + 1) && !halfB(s, i + 1);
-          const bool nextOnlyB = halfB(s, i + 1) && !halfA(s, i + 1);
+          const bool onlyA = s.inA(i) && !s.inB(i);
+          const bool onlyB = s.inB(i) && !s.inA(i);
+          const bool nextOnlyA = s.inA(i + 1) && !s.inB(i + 1);
+          const bool nextOnlyB = s.inB(i + 1) && !s.inA(i + 1);
           if ((onlyA && nextOnlyB) || (onlyB && nextOnlyA)) {
             next = Next::Stop;
             break;
@@ -133,7 +208,7 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
         std::size_t cellIsNotReserved = 0;
         bool chosen = false;
         for (std::size_t i = 0; i < NUM_TABLES; ++i) {
-          if (rowHalf(s, i)) {
+          if (s.half(i)) {
             if (cellIsNotReserved == 0) {
               cellSubgroupReserved = true;
             } else if (cellIsNotReserved == 1) {
@@ -144,24 +219,24 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
               next = Next::Stop;
               break;
             }
-          } else if (rowFree(s, i) && cellSubgroupReserved) {
+          } else if (s.free(i) && cellSubgroupReserved) {
             if (cellIsNotReserved == 0) indexNotReserved = i;
             ++cellIsNotReserved;
           }
         }
         if (next == Next::Stop) break;
 
-        if (!chosen && !(lesson > 1 && rowBusy(s, lesson - 1) && rowFree(s, lesson + 1))) {
+        if (!chosen && !(lesson > 1 && s.busy(lesson - 1) && s.free(lesson + 1))) {
           for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-            if (rowFree(s, i) && rowBusy(s, i + 1)) {
+            if (s.free(i) && s.busy(i + 1)) {
               lesson = i;
               break;
             }
           }
         }
-      } else if (!(lesson > 1 && own(subgroup, s, lesson - 1) && !own(subgroup, s, lesson + 1))) {
+      } else if (!(lesson > 1 && s.own(subgroup, lesson - 1) && !s.own(subgroup, lesson + 1))) {
         for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-          if (!own(subgroup, s, i) && own(subgroup, s, i + 1)) {
+          if (!s.own(subgroup, i) && s.own(subgroup, i + 1)) {
             lesson = i;
             break;
           }
@@ -172,24 +247,24 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
       for (;;) {
         if (isAfter) {
           for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-            const bool here = subgroup == ALL ? rowBusy(s, i) : own(subgroup, s, i);
-            const bool below = subgroup == ALL ? rowFree(s, i + 1) : !own(subgroup, s, i + 1);
+            const bool here = subgroup == ALL ? s.busy(i) : s.own(subgroup, i);
+            const bool below = subgroup == ALL ? s.free(i + 1) : !s.own(subgroup, i + 1);
             if (here && below) {
               lesson = i + 1;
               break;
             }
           }
         }
-        cabinet.clear();
-        cabinet2.clear();
+        cabinet = nullptr;
+        cabinet2 = nullptr;
         // Order matters: the later tests create reservation lists and choose rooms.
         const bool taken =
-            cellIsReserved(subgroup, s, lesson) || teacherIsReserved(subject.Teacher, lesson) ||
-            cabinetIsReserved(subgroup, subject, subject.Teacher, lesson, cabinet) ||
-            (subgroup == ALL && rowBusy(s, lesson)) ||
-            (doubleLesson && teacherIsReserved(subject.Teacher2, lesson)) ||
+            s.reserved(subgroup, lesson) || teacher.reserved(lesson) ||
+            (cabinet = teacher.room(subgroup, subject, lesson, &cabinetRows)) == nullptr ||
+            (subgroup == ALL && s.busy(lesson)) ||
+            (doubleLesson && teacher2.reserved(lesson)) ||
             (doubleLesson &&
-             cabinetIsReserved(subgroup, subject, subject.Teacher2, lesson, cabinet2));
+             (cabinet2 = teacher2.room(subgroup, subject, lesson, &cabinet2Rows)) == nullptr);
         if (!taken) {
           next = Next::Place;
         } else if (isAfter) {
@@ -208,7 +283,7 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
       // Template rule: only rows the template uses, or rows the other subgroup already has.
       if (templt && groupTemplate) {
         const Row& t = groupTemplate->Table[lesson];
-        if (t.Subject[0].empty() && t.Subject[1].empty() && !rowHalf(s, lesson)) continue;
+        if (t.Subject[0].empty() && t.Subject[1].empty() && !s.half(lesson)) continue;
       }
 
       // Day rule: rows 0 to 6 on most days; Wednesday and Saturday skip rows 4 and 5.
@@ -222,19 +297,19 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
       if (subgroup == ALL) {
         bool badShape = false;
         for (std::size_t i = lesson; i + 1 < NUM_TABLES; ++i) {
-          if (rowHalf(s, i) && rowFull(s, i + 1)) {
+          if (s.half(i) && s.full(i + 1)) {
             badShape = true;
             break;
           }
         }
         if (badShape) continue;
-      } else if (!other(subgroup, s, lesson)) {
+      } else if (!s.other(subgroup, lesson)) {
         bool fullLessons = false;
         bool stop = false;
         for (std::size_t i = 0; i < lesson; ++i) {
-          if (rowFull(s, i)) {
+          if (s.full(i)) {
             fullLessons = true;
-          } else if (fullLessons && other(subgroup, s, i)) {
+          } else if (fullLessons && s.other(subgroup, i)) {
             stop = true;
             break;
           }
@@ -247,9 +322,9 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
         bool gap = false;
         for (std::size_t i = 0; i + 1 < lesson; ++i) {
           if (subgroup == ALL) {
-            gap = (halfA(s, i) && !halfA(s, lesson - 1)) || (halfB(s, i) && !halfB(s, lesson - 1));
+            gap = (s.inA(i) && !s.inA(lesson - 1)) || (s.inB(i) && !s.inB(lesson - 1));
           } else {
-            gap = own(subgroup, s, i) && !own(subgroup, s, lesson - 1);
+            gap = s.own(subgroup, i) && !s.own(subgroup, lesson - 1);
           }
           if (gap) break;
         }
@@ -257,9 +332,10 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
       }
 
       // Placement.
-      Reserved.Teachers[subject.Teacher][lesson] = true;
-      Reserved.Cabinets[cabinet][lesson] = true;
+      teacher.rows()[lesson] = true;
+      (*cabinetRows)[lesson] = true;
       Row& row = schedule.Table[lesson];
+      s.take(subgroup, lesson);
       switch (subgroup) {
         case A:
           decrease(subject.WeekLessons.A);
@@ -287,18 +363,18 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
       if (subgroup == ALL) {
         row.Subject = {subject.Name, subject.Name};
         row.Teacher = {subject.Teacher, subject.Teacher};
-        row.Cabinet = {cabinet, cabinet};
+        row.Cabinet = {cabinet->Name, cabinet->Name};
         if (doubleLesson) {
-          Reserved.Teachers[subject.Teacher2][lesson] = true;
-          Reserved.Cabinets[cabinet2][lesson] = true;
+          teacher2.rows()[lesson] = true;
+          (*cabinet2Rows)[lesson] = true;
           row.Teacher[1] = subject.Teacher2;
-          row.Cabinet[1] = cabinet2;
+          row.Cabinet[1] = cabinet2->Name;
         }
       } else {
         const std::size_t half = subgroup == A ? 0 : 1;
         row.Subject[half] = subject.Name;
         row.Teacher[half] = subject.Teacher;
-        row.Cabinet[half] = cabinet;
+        row.Cabinet[half] = cabinet->Name;
       }
     }
 

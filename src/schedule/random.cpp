@@ -32,11 +32,13 @@ std::uint64_t clockSeed() {
                                         .count());
 }
 
-std::uint64_t randomUpTo(std::uint64_t maxInclusive) {
-  SharedSource& source = shared();
+std::uint64_t randomUpTo(std::uint64_t maxInclusive) { return RandomDraws().upTo(maxInclusive); }
+
+RandomDraws::RandomDraws() : lock_(shared().mutex) {}
+
+std::uint64_t RandomDraws::upTo(std::uint64_t maxInclusive) {
   std::uniform_int_distribution<std::uint64_t> dist(0, maxInclusive);
-  std::lock_guard<std::mutex> lock(source.mutex);
-  return dist(source.engine);
+  return dist(shared().engine);
 }
 
 void seedRandom(std::uint64_t seed) {
