@@ -31,10 +31,10 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
     ::close(fd);
     return false;
   }
+  // One read of the size fstat reported; no extra call to find the end.
   text.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
-  for (;;) {
-    if (done == text.size()) text.resize(done + 4096);  // the file may have grown
+  while (done < text.size()) {
     ssize_t n = ::read(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -1,6 +1,8 @@
 #include "http/file_server.h"
 
+#include "http/mux.h"
 #include "http/server.h"
+#include "support/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -279,15 +281,17 @@ TEST_F(FileServerTest, MissingFilesGetTheNotFoundAnswer) {
   }
 }
 
-TEST_F(FileServerTest, FilesThatCannotBeOpenedGetAShortError) {
+TEST_F(FileServerTest, AFileThatCannotBeOpenedIsAnInternalError) {
   http::ResponseWriter w = get("loop");
   EXPECT_EQ(w.status(), 500);
   EXPECT_EQ(w.body(), "500 Internal Server Error\n");
   EXPECT_EQ(header(w, "Content-Type"), "text/plain; charset=utf-8");
+}
 
+TEST_F(FileServerTest, AnUnreadableFileIsForbidden) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
   ::chmod((dir_ / "static/hello.txt").c_str(), 0);
-  w = get("hello.txt");
+  http::ResponseWriter w = get("hello.txt");
   EXPECT_EQ(w.status(), 403);
   EXPECT_EQ(w.body(), "403 Forbidden\n");
 }
@@ -319,6 +323,62 @@ TEST_F(FileServerTest, ServeFileServesOneNamedFile) {
   EXPECT_EQ(w.body(), "404 page not found\n");
   EXPECT_EQ(header(w, "Content-Type"), "text/plain; charset=utf-8");
   EXPECT_EQ(header(w, "Content-Disposition"), "attachment; filename=\"models.txt\"");
+}
+
+// Through the server and the route "/static/", as the service registers it.
+TEST_F(FileServerTest, OverTheWire) {
+  auto mux = std::make_shared<http::ServeMux>();
+  mux->handle("/static/", http::stripPrefix("/static/", http::handleFileServer(root_)));
+  testsupport::TestServer server([mux](http::ResponseWriter& w, const http::Request& r) { mux->serve(w, r); });
+
+  testsupport::Response res = server.get("/static/hello.txt");
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, kHello);
+  EXPECT_EQ(res.header("Content-Length"), "13");
+  EXPECT_EQ(res.header("Content-Type"), "text/plain; charset=utf-8");
+  EXPECT_EQ(res.header("Last-Modified"), "Tue, 14 Nov 2023 22:13:20 GMT");
+
+  res = server.request("HEAD", "/static/hello.txt");
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.header("Content-Length"), "13");
+  EXPECT_EQ(res.body, "");
+
+  res = server.request("GET", "/static/hello.txt", {{"If-Modified-Since", "Tue, 14 Nov 2023 22:13:20 GMT"}});
+  EXPECT_EQ(res.status, 304);
+  EXPECT_EQ(res.body, "");
+  EXPECT_FALSE(res.has("Content-Type"));
+
+  res = server.request("GET", "/static/hello.txt", {{"Range", "bytes=7-11"}});
+  EXPECT_EQ(res.status, 206);
+  EXPECT_EQ(res.body, "world");
+  EXPECT_EQ(res.header("Content-Length"), "5");
+  EXPECT_EQ(res.header("Content-Range"), "bytes 7-11/13");
+
+  res = server.get("/static/list");
+  EXPECT_EQ(res.status, 301);
+  EXPECT_EQ(res.header("Location"), "list/");  // relative to /static/list: /static/list/
+  res = server.get("/static/list/b.txt/");
+  EXPECT_EQ(res.header("Location"), "../b.txt");  // relative to /static/list/b.txt/: /static/list/b.txt
+  res = server.get("/static");
+  EXPECT_EQ(res.status, 301);
+  EXPECT_EQ(res.header("Location"), "/static/");
+  res = server.get("/static/");
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(res.body.find("hello.txt"), std::string::npos);
+
+  res = server.get("/static/missing.css");
+  EXPECT_EQ(res.status, 404);
+  EXPECT_EQ(res.header("Location"), "/404Err");
+
+  // Dot-dot, plain or encoded, never reaches the file above the tree.
+  for (const char* target : {"/static/../outside.txt", "/static/%2e%2e/outside.txt", "/static/..%2foutside.txt",
+                             "/static/%2E%2E%2Foutside.txt", "/static/list/%2e%2e/%2e%2e/outside.txt"}) {
+    SCOPED_TRACE(target);
+    std::string answer = server.raw(std::string("GET ") + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(answer.find("secret"), std::string::npos) << answer;
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 301") || answer.starts_with("HTTP/1.1 404")) << answer;
+  }
 }
 
 TEST(HttpDateTest, ParsesTheThreeForms) {

@@ -1,0 +1,24 @@
+// The generator's input files and its plain file operations.
+#pragma once
+
+#include "schedule/model.h"
+
+#include <string>
+
+namespace schedule {
+
+// Groups of the groups file, keyed by name. A file that is missing or cannot be decoded
+// gives no map at all (nullopt); nothing is reported.
+GroupMap ReadGroups(const std::string& filename);
+
+// Teachers of the teachers file, keyed by name; same failure rule as ReadGroups.
+TeacherMap ReadTeachers(const std::string& filename);
+
+// The whole content of a file, read in BUFFER chunks; "" when it cannot be opened.
+std::string readFile(const std::string& filename);
+
+// Creates or empties the file (mode 0666 before the umask) and writes data. Only a failed
+// create is reported.
+Error writeFile(const std::string& filename, const std::string& data);
+
+}  // namespace schedule
