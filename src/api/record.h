@@ -1,5 +1,5 @@
 // The seventeen record kinds of the records API. Each kind is described once; its JSON form,
-// its table and its columns all follow from that description (see naming.h, record_json.h).
+// its table and its columns all follow from that description (see record_fields.h, record_json.h).
 // Fields whose name starts with a lower-case letter are private: never in JSON or SQL.
 #pragma once
 

@@ -38,7 +38,9 @@ template <class T> DbStatus Insert(T& record);
 // the target has no ID.
 template <class T> DbStatus UpdateFromRecord(T& target, const T& changes);
 
-// Every statement text sent to the database passes through the observer (tests).
+// Every statement text sent to the database passes through the observer (tests), including
+// START TRANSACTION, COMMIT and ROLLBACK around writes, and a statement sent again after its
+// idle connection turned out dead. An empty observer removes it.
 using StatementObserver = std::function<void(const std::string& sql)>;
 void setStatementObserver(StatementObserver observer);
 

@@ -17,6 +17,8 @@ namespace {
 
 constexpr unsigned kPort = 3317;
 
+// Keep this suite to one test: CTest runs each test in a process of its own, and a second
+// test's teardown would stop the server under the first.
 class Reconnect : public ::testing::Test {
  protected:
   static void TearDownTestSuite() { testdb::runScript("db_stop.sh", kPort); }
@@ -107,7 +109,7 @@ TEST_F(Reconnect, DownAtStartThenRestartedWhileInUse) {
 
 // A connection that the server ends while it is idle (a killed session, a wait timeout) is
 // replaced the same way.
-TEST_F(Reconnect, IdleConnectionKilledByTheServer) {
+TEST(IdleConnection, KilledByTheServer) {
   testdb::freshDatabase("reconnect_kill");
   api::Building b = building("x");
   ASSERT_TRUE(api::Insert(b));
