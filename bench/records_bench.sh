@@ -33,13 +33,16 @@ if (exec 3<>/dev/tcp/127.0.0.1/80) 2>/dev/null; then
   exit 1
 fi
 
-"$ROOT/scripts/db_start.sh"
-
 export MYSQL_PWD=${TIMETABLE_DB_PASSWORD:-}
 sql() {
   mariadb --no-defaults --protocol=TCP --host="${TIMETABLE_DB_HOST:-127.0.0.1}" --port=3306 \
     --user=dbuser --default-character-set=utf8mb4 --database=Schedule "$@"
 }
+
+# A MariaDB that already serves Schedule to dbuser (another checkout's, say) is used as it is.
+if ! sql -e "SELECT 1" >/dev/null 2>&1; then
+  "$ROOT/scripts/db_start.sh"
+fi
 
 if [ -z "$(sql -N -e "SHOW TABLES LIKE 'teacher'")" ]; then
   echo "Schedule has no tables yet: loading db/schema.sql"

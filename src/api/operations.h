@@ -65,14 +65,20 @@ void updateFromBody(http::ResponseWriter& w, const http::Request& r, BadBody rep
 template <class T>
 void answerAll(http::ResponseWriter& w) {
   std::vector<T> list;
-  if (!ListAll(list)) return writeError(w, kDatabaseError);
+  if (!ListAll(list)) {
+    writeError(w, kDatabaseError);
+    return;
+  }
   writeList(w, list);
 }
 
 template <class T>
 void answerWhere(http::ResponseWriter& w, std::string_view cond, std::vector<SqlValue> args) {
   std::vector<T> list;
-  if (!ListWhere(list, cond, std::move(args))) return writeError(w, kDatabaseError);
+  if (!ListWhere(list, cond, std::move(args))) {
+    writeError(w, kDatabaseError);
+    return;
+  }
   writeList(w, list);
 }
 
@@ -80,7 +86,10 @@ void answerWhere(http::ResponseWriter& w, std::string_view cond, std::vector<Sql
 template <class T>
 void answerFirst(http::ResponseWriter& w, std::string_view cond, std::vector<SqlValue> args) {
   T record;
-  if (!FirstWhere(record, cond, std::move(args))) return writeError(w, kDatabaseError);
+  if (!FirstWhere(record, cond, std::move(args))) {
+    writeError(w, kDatabaseError);
+    return;
+  }
   writeRecord(w, record);
 }
 
@@ -89,8 +98,14 @@ template <class T>
 void answerByKey(http::ResponseWriter& w, int64_t n, std::string_view notFound) {
   T record;
   // No row has a negative id, so such a key needs no statement.
-  if (n >= 0 && !FirstByKey(record, static_cast<uint64_t>(n))) return writeError(w, kDatabaseError);
-  if (record.ID == 0) return writeError(w, notFound);
+  if (n >= 0 && !FirstByKey(record, static_cast<uint64_t>(n))) {
+    writeError(w, kDatabaseError);
+    return;
+  }
+  if (record.ID == 0) {
+    writeError(w, notFound);
+    return;
+  }
   writeRecord(w, record);
 }
 
