@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -153,7 +154,12 @@ TEST(ServerProcess, StartsPreparesLogsAndServesPages) {
   EXPECT_LT(api, url);
   EXPECT_LT(url, err);
   EXPECT_LT(err, ready);
-  EXPECT_EQ(out.substr(api - 8, 3), "[ ") << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex(
+      "\\[ (\\d\\d:\\d\\d) \\] API log file can be found at log/Requests_API.log\n"
+      "\\[ \\1 \\] URL log file can be found at log/Requests_URL.log\n"
+      "\\[ \\1 \\] Error log file can be found at log/error.log\n"
+      "\\[ \\d\\d:\\d\\d \\]  Server is listening\n")))
+      << out;
 
   // Give the listener a moment after the ready line, which comes before the socket opens.
   testsupport::Response page;
@@ -179,6 +185,21 @@ TEST(ServerProcess, StartsPreparesLogsAndServesPages) {
   fs::remove_all(dir);
 }
 
+TEST(ServerProcess, StartsWhileTheDatabaseIsUnreachable) {
+  fs::path dir = makeSiteCopy();
+  uint16_t port = freePort();
+  // Nothing listens on this loopback address, so the connection is refused at once.
+  ServerProcess server(dir, port, {"TIMETABLE_DB_HOST=127.0.0.254"});
+  ASSERT_TRUE(server.waitFor("Server is listening")) << server.output();
+  std::string out = server.output();
+  size_t api = out.find("API log file can be found");
+  ASSERT_NE(api, std::string::npos);
+  std::string first = out.substr(0, out.find('\n'));
+  EXPECT_NE(first.find("127.0.0.254"), std::string::npos) << out;  // the client's own error text
+  EXPECT_EQ(first.find('['), std::string::npos) << out;            // no time, no colour
+  fs::remove_all(dir);
+}
+
 TEST(ServerProcess, MissingLogDirectoryEndsWithStatusOne) {
   fs::path dir = makeSiteCopy(/*withLog=*/false);
   ServerProcess server(dir, freePort());
@@ -198,7 +219,7 @@ TEST(ServerProcess, PortInUseNamesTheReasonAndEndsWithStatusOne) {
   std::string out = server.output();
   size_t ready = out.find("]  Server is listening\n");
   ASSERT_NE(ready, std::string::npos) << out;
-  EXPECT_NE(out.find("address already in use", ready), std::string::npos) << out;
+  EXPECT_NE(out.find("Address already in use\n", ready), std::string::npos) << out;
   fs::remove_all(dir);
 }
 
