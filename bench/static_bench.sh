@@ -106,12 +106,16 @@ wait_for "http://127.0.0.1:$NGINX_PORT/static/bench/1k.txt"
 cmp -s <(curl -fs "http://127.0.0.1/static/bench/1m.txt") "$WORK/site/static/bench/1m.txt" ||
   { echo "the service sent a different 1 MiB file" >&2; exit 1; }
 
-# Requests/sec of one wrk run.
+# Requests/sec of one wrk run; errors and failed answers are reported, never counted silently.
 rate() {
-  wrk -t"$THREADS" -c"$CONNECTIONS" -d"$DURATION" "$1" | tee -a "$WORK/wrk.log" | awk '/^Requests\/sec:/ { print $2 }'
+  local out
+  out=$(wrk -t"$THREADS" -c"$CONNECTIONS" -d"$DURATION" "$1")
+  grep -E "Non-2xx|Socket errors" <<<"$out" | sed "s|^|  $1: |" >&2 || true
+  awk '/^Requests\/sec:/ { print $2 }' <<<"$out"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
+echo "== load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== wrk: $THREADS threads, $CONNECTIONS connections, $DURATION per run ($(nproc) cores shared by wrk and the servers)"
 service_1k=$(rate "http://127.0.0.1/static/bench/1k.txt")
 nginx_1k=$(rate "http://127.0.0.1:$NGINX_PORT/static/bench/1k.txt")

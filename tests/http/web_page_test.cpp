@@ -140,9 +140,12 @@ TEST_F(WebPageTest, AFileThatCannotBeLoadedAbortsTheRequest) {
   EXPECT_EQ(abortReason(web::apiPage, "/api/"), "<answered>");
   EXPECT_EQ(urlLog(), "[14:05] Request from 10.0.0.7:51234 to /auth/\n[14:05] Request from 10.0.0.7:51234 to /api/\n");
 
-  // Through the server an abort closes the connection without an answer.
-  testsupport::TestServer server(web::planPage);
+  // Through the server an abort closes the connection without an answer; the server goes on.
+  testsupport::TestServer server([](http::ResponseWriter& w, const http::Request& r) {
+    r.path == "/plan/" ? web::planPage(w, r) : web::indexPage(w, r);
+  });
   EXPECT_EQ(server.raw("GET /plan/ HTTP/1.1\r\nHost: x\r\n\r\n"), "");
+  EXPECT_EQ(server.get("/").status, 302u);
 }
 
 TEST_F(WebPageTest, TheTeacherCardRouteUsesTeacherscardHtml) {
