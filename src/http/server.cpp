@@ -12,6 +12,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -100,6 +102,13 @@ uint16_t Server::port() const {
   return acceptor_.local_endpoint(ec).port();
 }
 
+Server::~Server() {
+  close();
+  std::unique_lock lock(connectionsMutex_);
+  for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+  connectionsDone_.wait(lock, [this] { return connections_.empty(); });
+}
+
 void Server::close() {
   boost::system::error_code ec;
   acceptor_.close(ec);
@@ -124,11 +133,23 @@ void Server::serve() {
     }
     backoff = std::chrono::milliseconds(5);
     socket.set_option(tcp::no_delay(true), ec);
-    std::thread(&Server::serveConnection, this, std::move(socket)).detach();
+    auto connection = std::make_unique<tcp::socket>(std::move(socket));
+    const int fd = connection->native_handle();
+    {
+      std::lock_guard lock(connectionsMutex_);
+      connections_.insert(fd);
+    }
+    std::thread([this, fd, connection = std::move(connection)]() mutable {
+      serveConnection(*connection);
+      connection.reset();  // the socket is gone before the server may be destroyed
+      std::lock_guard lock(connectionsMutex_);
+      connections_.erase(fd);
+      connectionsDone_.notify_all();
+    }).detach();
   }
 }
 
-void Server::serveConnection(tcp::socket socket) {
+void Server::serveConnection(tcp::socket& socket) {
   const std::string remote = addressOf(socket);
   beast::flat_buffer buffer;
   boost::system::error_code ec;

@@ -6,7 +6,10 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace http {
@@ -14,21 +17,27 @@ namespace http {
 class Server {
  public:
   explicit Server(Handler handler) : handler_(std::move(handler)) {}
+  // Closes the listener, ends the live connections and waits for their threads.
+  ~Server();
 
   // Opens the listening socket; returns "" on success, else the reason.
   std::string listen(const std::string& address, uint16_t port);
   uint16_t port() const;
   // Accepts until the listener fails. Never returns otherwise.
   void serve();
-  // Closes the listener (tests); serve() then returns.
+  // Closes the listener (tests); serve() then returns at its next accept.
   void close();
 
   static constexpr size_t kBodyLimit = 16 * 1024 * 1024;
 
  private:
-  void serveConnection(boost::asio::ip::tcp::socket socket);
+  void serveConnection(boost::asio::ip::tcp::socket& socket);
 
   Handler handler_;
+  // Live connections, so the destructor can end them and wait: their sockets belong to io_.
+  std::mutex connectionsMutex_;
+  std::condition_variable connectionsDone_;
+  std::set<int> connections_;
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_{io_};
 };
