@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+echo "Building in $dir"
 cmake --build "$dir" -j"$(nproc)"
