@@ -308,8 +308,35 @@ struct Decoder {
   }
 };
 
+// The parser reads the integer -0 as a plain 0, so an unsigned field would accept it. Written
+// as -0.0 it stays a negative number in a non-integer form: still valid JSON, ignored where its
+// member is ignored, and a decoding error wherever a number, text or flag is read from it.
+std::string markNegativeZeros(std::string_view text) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') {  // skip the string, escapes included
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      continue;
+    }
+    if (text[i] != '-' || i + 1 >= text.size() || text[i + 1] != '0') continue;
+    const char after = i + 2 < text.size() ? text[i + 2] : ' ';
+    if ((after >= '0' && after <= '9') || after == '.' || after == 'e' || after == 'E') continue;
+    out.append(text.substr(copied, i + 2 - copied));
+    out += ".0";
+    copied = i + 2;
+  }
+  if (copied == 0) return {};
+  out.append(text.substr(copied));
+  return out;
+}
+
 template <class T>
 bool decodeText(std::string_view text, T& out) {
+  const std::string marked = markNegativeZeros(text);
+  if (!marked.empty()) text = marked;
   bj::parse_options options;
   options.allow_invalid_utf8 = true;
   options.max_depth = 64;

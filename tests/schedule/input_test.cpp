@@ -94,6 +94,8 @@ TEST_F(InputFiles, LaterGroupOfTheSameNameReplacesTheEarlier) {
 TEST_F(InputFiles, FilesThatGiveNoMap) {
   const std::vector<std::pair<const char*, const char*>> bad = {
       {"negative", R"([{"name": "G", "quantity": -1}])"},
+      {"negative zero", R"([{"name": "G", "quantity": -0}])"},
+      {"fraction with zero part", R"([{"name": "G", "quantity": 1.0}])"},
       {"fraction", R"([{"name": "G", "quantity": 2.5}])"},
       {"exponent", R"([{"name": "G", "quantity": 1e2}])"},
       {"text number", R"([{"name": "G", "quantity": "20"}])"},
@@ -109,6 +111,11 @@ TEST_F(InputFiles, FilesThatGiveNoMap) {
     EXPECT_FALSE(ReadGroups(write(text))) << name;
   }
   EXPECT_FALSE(ReadGroups((dir_ / "missing.json").string()));
+
+  // A -0 in a member the record does not have, or inside a text, is no error.
+  GroupMap zero = ReadGroups(write(R"([{"name": "G \"-0\" -0", "quantity": 0, "extra": [-0, -0.5]}])"));
+  ASSERT_TRUE(zero);
+  EXPECT_EQ(zero->count("G \"-0\" -0"), 1u);
 
   // Null on top and an empty array are an empty map, not a failure.
   for (const char* text : {"null", "[]", " [ ] \n"}) {
