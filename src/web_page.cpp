@@ -5,9 +5,6 @@
 #include "http/redirect.h"
 #include "http/template.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -90,19 +87,8 @@ void cyclePage(W& w, const R& r) {
 void showRequest(const http::Request& r) {
   const std::string t24 = api::time24(api::localNow());
   api::writeConsoleLine({"[", t24, "]", color::Blue, "Request", color::Reset, "from", r.remote_address, " to ", r.path});
-  // Opened per entry, appending, never created: a removed log stays removed until restart.
-  int fd = ::open("log/Requests_URL.log", O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) {
-    api::writeConsoleLine({"[", t24, "]", "Error writing to URL log file"});
-    api::writeConsoleLine({"[", t24, "]", "Error writing to log file"});
-    return;
-  }
   std::string entry = "[" + t24 + "] Request from " + r.remote_address + " to " + r.path + "\n";
-  ssize_t written = ::write(fd, entry.data(), entry.size());
-  if (written != static_cast<ssize_t>(entry.size())) {
-    api::writeConsoleLine({"[", t24, "]", "Error writing to log file"});
-  }
-  ::close(fd);
+  api::appendRequestEntry("log/Requests_URL.log", entry, t24, "Error writing to URL log file");
 }
 
 }  // namespace web

@@ -22,10 +22,15 @@ bool writeAll(int fd, std::string_view data) {
   return n == static_cast<ssize_t>(data.size());
 }
 
-// Opens a log file for one entry: append mode, never created.
-int openLog(const char* path) { return ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC); }
-
 }  // namespace
+
+LogWrite appendLogEntry(const char* path, std::string_view entry) {
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return LogWrite::NotOpened;
+  bool written = writeAll(fd, entry);
+  ::close(fd);
+  return written ? LogWrite::Written : LogWrite::WriteFailed;
+}
 
 void setConsoleFd(int fd) { g_consoleFd = fd; }
 int consoleFd() { return g_consoleFd; }
@@ -72,35 +77,29 @@ void writeConsoleLine(std::initializer_list<std::string_view> items) {
   writeAll(consoleFd(), line);  // console errors are ignored
 }
 
+void appendRequestEntry(const char* path, std::string_view entry, std::string_view t24, std::string_view openFailure) {
+  LogWrite result = appendLogEntry(path, entry);
+  if (result == LogWrite::NotOpened) writeConsoleLine({"[", t24, "]", openFailure});
+  if (result != LogWrite::Written) writeConsoleLine({"[", t24, "]", "Error writing to log file"});
+}
+
 void showAPIRequest(const http::Request& r) {
   const std::tm now = localNow();
   const std::string t24 = time24(now);
   writeConsoleLine({"[", t24, "] ", color::Green, r.method, color::Reset, " request from ", r.remote_address,
                     " to ", r.path});
-  int fd = openLog("./log/Requests_API.log");
-  if (fd < 0) {
-    writeConsoleLine({"[", t24, "]", "Error writing to API log file"});
-    writeConsoleLine({"[", t24, "]", "Error writing to log file"});
-    return;
-  }
   std::string entry = "[" + time12(now) + "] " + r.method + " request from " + r.remote_address + " to " + r.path + "\n";
-  if (!writeAll(fd, entry)) writeConsoleLine({"[", t24, "]", "Error writing to log file"});
-  ::close(fd);
+  appendRequestEntry("./log/Requests_API.log", entry, t24, "Error writing to API log file");
 }
 
 void showError(const http::Request&, std::string_view error) {
   const std::string t24 = time24(localNow());
   auto consoleLine = [&] { writeConsoleLine({"[", t24, "] ", color::Red, "Error:", color::Reset, error}); };
   consoleLine();
-  int fd = openLog("./log/error.log");
-  if (fd < 0) {
-    consoleLine();
-    return;
-  }
   std::string entry = "[" + t24 + "] Error:";
   entry += error;
-  if (!writeAll(fd, entry)) consoleLine();
-  ::close(fd);
+  // A missing file or a failed write shows the console line a second time.
+  if (appendLogEntry("./log/error.log", entry) != LogWrite::Written) consoleLine();
 }
 
 void PrintConsole(std::string_view message) {

@@ -19,6 +19,14 @@ void printError(std::string_view error);
 // Items joined by single spaces, a line end, one write to standard output.
 void writeConsoleLine(std::initializer_list<std::string_view> items);
 
+// Appends one entry to a log file with one write; the file is opened for this entry alone,
+// in append mode, and never created.
+enum class LogWrite { Written, NotOpened, WriteFailed };
+LogWrite appendLogEntry(const char* path, std::string_view entry);
+// The request loggers' entry: when the file cannot be opened, `openFailure` and then "Error
+// writing to log file" on the console; when the write fails, only the latter.
+void appendRequestEntry(const char* path, std::string_view entry, std::string_view t24, std::string_view openFailure);
+
 // Local time used by every log line; tests replace it to fix the time.
 using Clock = std::function<std::tm()>;
 void setClock(Clock clock);  // an empty clock restores the system's local time

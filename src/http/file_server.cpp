@@ -63,23 +63,9 @@ void errnoError(ResponseWriter& w, int error) {
   fileError(w, "500 Internal Server Error", 500);
 }
 
-// A name written as a URL path: unreserved characters and the path's own delimiters stay,
-// everything else (space, '?', '#', '%', non-ASCII) is percent-encoded.
+// A name written as a relative URL path.
 std::string escapePathSegment(std::string_view name) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(name.size());
-  for (unsigned char c : name) {
-    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                std::string_view("-_.~$&+,/:;=@").find(static_cast<char>(c)) != std::string_view::npos;
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
+  std::string out = escapePath(name);
   // "a:b" would read as a URL scheme; "./a:b" is the same relative path.
   size_t colon = out.find(':');
   if (colon != std::string::npos && out.find('/') > colon) out.insert(0, "./");

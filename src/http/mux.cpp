@@ -31,6 +31,23 @@ std::string cleanPath(std::string_view path) {
   return out;
 }
 
+std::string escapePath(std::string_view path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                std::string_view("-_.~$&+,/:;=@").find(static_cast<char>(c)) != std::string_view::npos;
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
 void ServeMux::handle(const std::string& pattern, Handler handler) {
   routes_[pattern] = std::move(handler);
 }
@@ -51,24 +68,6 @@ const Handler* ServeMux::match(const std::string& path) const {
 }
 
 namespace {
-
-// The decoded path written back as a URL path, as a redirect target needs it.
-std::string escapePath(std::string_view path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                std::string_view("-_.~$&+,/:;=@").find(static_cast<char>(c)) != std::string_view::npos;
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
-}
 
 std::string withQuery(const std::string& decodedPath, const Request& r) {
   std::string path = escapePath(decodedPath);

@@ -23,6 +23,10 @@ class ServeMux {
 // "." and ".." resolved, runs of "/" joined, a leading "/" added, a trailing "/" kept.
 std::string cleanPath(std::string_view path);
 
+// A decoded path written back as a URL path: unreserved characters and the path's own
+// delimiters stay, everything else (space, '?', '#', '%', non-ASCII) is percent-encoded.
+std::string escapePath(std::string_view path);
+
 // A handler that removes a prefix from the path before passing the request on.
 Handler stripPrefix(std::string prefix, Handler next);
 
