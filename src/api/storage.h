@@ -44,4 +44,9 @@ template <class T> DbStatus UpdateFromRecord(T& target, const T& changes);
 using StatementObserver = std::function<void(const std::string& sql)>;
 void setStatementObserver(StatementObserver observer);
 
+// Statements are kept prepared on their connection and only executed when the same text is
+// sent again there (texts carrying FirstByKey's key are not kept). The number of statements
+// prepared so far in this process, for tests.
+uint64_t statementsPrepared();
+
 }  // namespace api
