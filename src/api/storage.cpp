@@ -213,8 +213,21 @@ class StatementUse {
 
 // ---- Results --------------------------------------------------------------------------------
 
-// Gives the fields of a fresh all-zero record for each row read.
-using RecordSink = std::function<std::vector<FieldRef>()>;
+// Takes the rows read: `reserve` once with their number, then `next` gives the fields of an
+// all-zero record for each row (a reused record when only the rows are counted).
+struct RecordSink {
+  std::function<void(size_t rows)> reserve;
+  std::function<void(std::vector<FieldRef>& refs)> next;
+};
+
+// fieldRefs into a vector reused from row to row.
+template <class T>
+void refsInto(T& record, std::vector<FieldRef>& refs) {
+  refs.clear();
+  boost::mp11::mp_for_each<PublicMembers<T>>([&](auto member) {
+    if (isPersistentName(member.name)) refs.emplace_back(&(record.*member.pointer));
+  });
+}
 
 bool parseFlag(std::string_view text, bool& out) {
   if (text == "1" || text == "t" || text == "T" || text == "true" || text == "TRUE" ||
@@ -234,7 +247,7 @@ bool parseFlag(std::string_view text, bool& out) {
 std::string storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text) {
   switch (field.type) {
     case FieldType::Text:
-      *std::get<std::string*>(ref) = std::string(text);
+      std::get<std::string*>(ref)->assign(text.data(), text.size());  // reuses its capacity
       return "";
     case FieldType::Unsigned: {
       uint64_t value = 0;
@@ -276,6 +289,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
   }
 
   if (mysql_stmt_store_result(stmt) != 0) return stmtFailure(stmt, sql, false);
+  if (sink.reserve) sink.reserve(static_cast<size_t>(mysql_stmt_num_rows(stmt)));
 
   constexpr unsigned long kInitialBuffer = 64;
   std::vector<std::string> buffers(columns, std::string(kInitialBuffer, '\0'));
@@ -297,6 +311,8 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
   if (!bindAll()) return stmtFailure(stmt, sql, false);
 
   std::string conversionError;
+  std::vector<FieldRef> refs;
+  refs.reserve(layout.fields.size());
   for (;;) {
     int rc = mysql_stmt_fetch(stmt);
     if (rc == MYSQL_NO_DATA) break;
@@ -318,7 +334,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
       }
       if (grew && !bindAll()) return stmtFailure(stmt, sql, false);
     }
-    std::vector<FieldRef> refs = sink();
+    sink.next(refs);
     for (unsigned c = 0; c < columns; ++c) {
       const int f = fieldOfColumn[c];
       if (f < 0 || nulls[c]) continue;
@@ -451,29 +467,42 @@ void setStatementObserver(StatementObserver fn) {
 }
 
 template <class T>
+static RecordSink appendTo(std::vector<T>& out) {
+  return RecordSink{[&out](size_t rows) { out.reserve(out.size() + rows); },
+                    [&out](std::vector<FieldRef>& refs) { refsInto(out.emplace_back(), refs); }};
+}
+
+template <class T>
 DbStatus ListAll(std::vector<T>& out) {
   out.clear();
-  return select(textsOf<T>().selectAll, {}, layoutOf<T>(), [&] {
-    out.emplace_back();
-    return fieldRefs(out.back());
-  });
+  return select(textsOf<T>().selectAll, {}, layoutOf<T>(), appendTo(out));
+}
+
+template <class T>
+DbStatus CountAll(size_t& count) {
+  count = 0;
+  T row;
+  return select(textsOf<T>().selectAll, {}, layoutOf<T>(),
+                // One record takes every row: its values are only converted, never kept.
+                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) {
+                             refsInto(row, refs);
+                             ++count;
+                           }});
 }
 
 template <class T>
 DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args) {
   out.clear();
   const std::string sql = textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")";
-  return select(sql, args, layoutOf<T>(), [&] {
-    out.emplace_back();
-    return fieldRefs(out.back());
-  });
+  return select(sql, args, layoutOf<T>(), appendTo(out));
 }
 
 template <class T>
 static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlValue>& args,
                           bool keep = true) {
   out = T{};
-  return select(sql, args, layoutOf<T>(), [&] { return fieldRefs(out); }, keep);
+  return select(sql, args, layoutOf<T>(),
+                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) { refsInto(out, refs); }}, keep);
 }
 
 template <class T>
@@ -540,6 +569,7 @@ DbStatus UpdateFromRecord(T& target, const T& changes) {
 
 #define TIMETABLE_INSTANTIATE_STORAGE(Kind)                                                \
   template DbStatus ListAll<Kind>(std::vector<Kind>&);                                     \
+  template DbStatus CountAll<Kind>(size_t&);                                               \
   template DbStatus ListWhere<Kind>(std::vector<Kind>&, std::string_view,                  \
                                     std::vector<SqlValue>);                                \
   template DbStatus FirstWhere<Kind>(Kind&, std::string_view, std::vector<SqlValue>);      \

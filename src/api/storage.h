@@ -25,6 +25,8 @@ struct DbStatus {
 
 // SELECT * FROM `t`
 template <class T> DbStatus ListAll(std::vector<T>& out);
+// The same statement, with every row read and checked as ListAll does, but only counted.
+template <class T> DbStatus CountAll(size_t& count);
 // SELECT * FROM `t` WHERE (cond)
 template <class T> DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args);
 // ... WHERE (cond) ORDER BY `t`.`id` ASC LIMIT 1; no row leaves `out` all zero and is ok.

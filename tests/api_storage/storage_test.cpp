@@ -326,6 +326,11 @@ TEST_F(Storage, StatementsStayPreparedOnTheirConnection) {
   EXPECT_THAT(log.take(), ElementsAre("SELECT * FROM `building`", "SELECT * FROM `building`"));
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].Address, "Садовая");
+  size_t count = 0;
+  ASSERT_TRUE(api::CountAll<api::Building>(count));  // the same statement, counted
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(prepared(), 1u);
+  EXPECT_THAT(log.take(), ElementsAre("SELECT * FROM `building`"));
 
   api::Building read;
   ASSERT_TRUE(api::FirstByKey(read, b.ID));
