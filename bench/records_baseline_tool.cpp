@@ -2,9 +2,12 @@
 // GET /api/teacher/) sends, run straight through Connector/C with no HTTP in between.
 // Each thread owns one connection and its prepared statements and repeats the statements of
 // one request until the time is up; the rate printed is requests (statement sets) per second.
+// Like the storage layer, it keeps each statement prepared on its connection and only executes
+// it again; --prepare-each prepares and closes it for every use instead (the storage layer's
+// former way).
 //
 //   records_baseline_tool [--query id|list] [--threads 64] [--seconds 10] [--id 3]
-//                         [--database Schedule] [--prepare-once]
+//                         [--database Schedule] [--prepare-each]
 // Host, port, user and password come from the same deployment settings as the server.
 #include "settings/settings.h"
 
@@ -29,7 +32,7 @@ struct Options {
   double seconds = 10;
   uint64_t id = 3;
   std::string database = "Schedule";
-  bool prepareOnce = false;  // keep each statement prepared instead of preparing it per request
+  bool prepareOnce = true;  // keep each statement prepared instead of preparing it per request
 };
 
 [[noreturn]] void fail(const char* what, MYSQL_STMT* stmt) {
@@ -38,8 +41,9 @@ struct Options {
 }
 
 // One statement run the way the service's storage layer runs it: prepared on the request's
-// connection, the parameter bound, executed, the whole result stored on the client side and
-// every value read as text into a string; then closed (unless kept with --prepare-once).
+// connection (or kept from the last use), the parameter bound, executed, the whole result
+// stored on the client side and every value read as text into a string, the result freed;
+// closed after each use with --prepare-each.
 class Statement {
  public:
   Statement(MYSQL* conn, std::string sql, bool keep) : conn_(conn), sql_(std::move(sql)), keep_(keep) {}
@@ -125,8 +129,8 @@ Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; i += 2) {
     std::string key = argv[i];
-    if (key == "--prepare-once") {
-      o.prepareOnce = true;
+    if (key == "--prepare-once" || key == "--prepare-each") {
+      o.prepareOnce = key == "--prepare-once";
       --i;
       continue;
     }
@@ -146,7 +150,8 @@ Options parse(int argc, char** argv) {
     }
   }
   if ((o.query != "id" && o.query != "list") || o.threads < 1 || o.seconds <= 0) {
-    std::fprintf(stderr, "usage: %s [--query id|list] [--threads N] [--seconds S] [--id N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--query id|list] [--threads N] [--seconds S] [--id N] [--prepare-each]\n",
+                 argv[0]);
     std::exit(2);
   }
   return o;
@@ -196,7 +201,7 @@ int main(int argc, char** argv) {
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::printf("baseline %s%s: %llu requests in %.2f s, %.1f req/s\n", o.query.c_str(),
-              o.prepareOnce ? " (prepared once)" : "", static_cast<unsigned long long>(done.load()), elapsed, done.load() / elapsed);
+              o.prepareOnce ? "" : " (prepared for each use)", static_cast<unsigned long long>(done.load()), elapsed, done.load() / elapsed);
   mysql_library_end();
   return 0;
 }

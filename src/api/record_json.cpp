@@ -293,7 +293,10 @@ std::string recordToJson(const T& record) {
 
 template <class T>
 std::string listToJson(const std::vector<T>& list) {
-  std::string out = "[";
+  std::string out;
+  // A guess at a record's size saves most of the regrowing of a long list.
+  out.reserve(2 + list.size() * 128);
+  out += '[';
   for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out += ',';
     appendRecordJson(out, list[i]);

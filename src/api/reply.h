@@ -34,7 +34,11 @@ void writeRecord(http::ResponseWriter& w, const T& record) {
 
 template <class T>
 void writeList(http::ResponseWriter& w, const std::vector<T>& list) {
-  w.write(listToJson(list));
+  std::string json = listToJson(list);
+  if (!w.body().empty()) return w.write(json);
+  // The same as write() into an empty body, without copying a long list.
+  w.writeHeader(200);
+  w.mutableBody() = std::move(json);
 }
 
 // The path with the first occurrence of `prefix` removed; for a routed path, what follows it.

@@ -71,12 +71,12 @@ void ResourceRoute(http::ResponseWriter& w, const http::Request& r, const Resour
   // Ids from 0 up to count + 1 pass; 0 and count + 1 then read the all-zero record.
   bool outOfRange = n < 0;
   if (!outOfRange && spec.boundedByCount) {
-    std::vector<T> all;
-    if (!ListAll(all)) {
+    size_t count = 0;
+    if (!CountAll<T>(count)) {
       writeError(w, kDatabaseError);
       return;
     }
-    outOfRange = static_cast<uint64_t>(n) > all.size() + 1;
+    outOfRange = static_cast<uint64_t>(n) > count + 1;
   }
   if (outOfRange) {
     writeError(w, kStrconvError);

@@ -4,7 +4,10 @@
 #include "api/record_fields.h"
 #include "settings/db.h"
 
+#include <errmsg.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <memory>
 #include <mutex>
@@ -63,7 +66,7 @@ Outcome withConnection(const std::string& sql, Work work) {
     std::string connectError;
     settings::Lease lease = settings::DB.acquire(&connectError);
     if (!lease) return failure(0, connectError, sql, true);
-    Outcome o = work(lease.get());
+    Outcome o = work(lease);
     if (o.ok || !settings::isConnectionLost(o.code)) return o;
     const bool retry = attempt == 0 && lease.reused() && o.firstTrip;
     lease.discard();
@@ -72,11 +75,6 @@ Outcome withConnection(const std::string& sql, Work work) {
     if (!retry) return o;
   }
 }
-
-struct StmtCloser {
-  void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
-};
-using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
 
 // ---- Parameters -----------------------------------------------------------------------------
 
@@ -117,31 +115,119 @@ class Params {
   std::vector<signed char> flags_;
 };
 
-// Prepares and executes `sql` with `params`. firstTrip of a failure says whether the prepare
-// (the first round trip of the statement) failed.
-Outcome prepareAndExecute(MYSQL_STMT* stmt, const std::string& sql, Params& params,
-                          bool firstStatement) {
-  observe(sql);
-  if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0) {
-    return stmtFailure(stmt, sql, firstStatement);
+std::atomic<uint64_t> preparedCount{0};
+
+// One use of a statement on a leased connection: the statement kept there for its text, or
+// one prepared now, which is then kept (when `keep`) or closed after this use. A kept
+// statement that fails is dropped, so the next use prepares it afresh.
+class StatementUse {
+ public:
+  StatementUse(const settings::Lease& lease, const std::string& sql, bool keep)
+      : lease_(lease), sql_(sql), keep_(keep) {}
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  ~StatementUse() {
+    if (stmt_ == nullptr) return;
+    if (!kept_) {
+      mysql_stmt_close(stmt_);
+    } else if (failed_) {
+      lease_.statements().drop(sql_);
+    } else {
+      mysql_stmt_free_result(stmt_);
+    }
   }
-  if (mysql_stmt_param_count(stmt) != params.size()) {
-    return failure(0,
-                   "the statement has " + std::to_string(mysql_stmt_param_count(stmt)) +
-                       " parameters but " + std::to_string(params.size()) + " values were given",
-                   sql, false);
+
+  MYSQL_STMT* get() const { return stmt_; }
+
+  // Executes the statement with `params`. firstTrip of a failure says whether the statement's
+  // first round trip (the prepare, or the execute of a kept statement) failed, when this is
+  // the first statement on the connection.
+  Outcome execute(Params& params, bool firstStatement) {
+    observe(sql_);
+    bool firstTrip = firstStatement;
+    stmt_ = lease_.statements().find(sql_);
+    kept_ = stmt_ != nullptr;
+    if (stmt_ == nullptr) {
+      Outcome o = prepare(firstStatement);
+      if (!o.ok) return failed(o);
+      firstTrip = false;
+    }
+    Outcome o = bindAndExecute(params, firstTrip);
+    if (!o.ok && kept_ && o.code == CR_NEW_STMT_METADATA) {
+      // The table changed under the kept statement and its result has other columns now:
+      // the client cannot read it through the old statement, so it is prepared again.
+      lease_.statements().drop(sql_);
+      stmt_ = nullptr;
+      kept_ = false;
+      observe(sql_);
+      o = prepare(false);
+      if (o.ok) o = bindAndExecute(params, false);
+    }
+    if (!o.ok) return failed(o);
+    return Outcome{};
   }
-  if ((params.size() > 0 && mysql_stmt_bind_param(stmt, params.binds()) != 0) ||
-      mysql_stmt_execute(stmt) != 0) {
-    return stmtFailure(stmt, sql, false);
+
+  // Marks the statement failed and passes the outcome on.
+  Outcome failed(Outcome o) {
+    failed_ = true;
+    return o;
   }
-  return Outcome{};
-}
+
+ private:
+  // A new statement for the text, kept on the connection when `keep_`.
+  Outcome prepare(bool firstTrip) {
+    stmt_ = mysql_stmt_init(lease_.get());
+    if (stmt_ == nullptr) return connFailure(lease_.get(), sql_, firstTrip);
+    ++preparedCount;
+    if (mysql_stmt_prepare(stmt_, sql_.data(), sql_.size()) != 0) {
+      return stmtFailure(stmt_, sql_, firstTrip);
+    }
+    if (keep_) {
+      lease_.statements().keep(sql_, stmt_);
+      kept_ = true;
+    }
+    return Outcome{};
+  }
+
+  Outcome bindAndExecute(Params& params, bool firstTrip) {
+    if (mysql_stmt_param_count(stmt_) != params.size()) {
+      return failure(0,
+                     "the statement has " + std::to_string(mysql_stmt_param_count(stmt_)) +
+                         " parameters but " + std::to_string(params.size()) + " values were given",
+                     sql_, false);
+    }
+    if (params.size() > 0 && mysql_stmt_bind_param(stmt_, params.binds()) != 0) {
+      return stmtFailure(stmt_, sql_, false);
+    }
+    if (mysql_stmt_execute(stmt_) != 0) return stmtFailure(stmt_, sql_, firstTrip);
+    return Outcome{};
+  }
+
+  const settings::Lease& lease_;
+  const std::string& sql_;
+  const bool keep_;
+  MYSQL_STMT* stmt_ = nullptr;
+  bool kept_ = false;
+  bool failed_ = false;
+};
 
 // ---- Results --------------------------------------------------------------------------------
 
-// Gives the fields of a fresh all-zero record for each row read.
-using RecordSink = std::function<std::vector<FieldRef>()>;
+// Takes the rows read: `reserve` once with their number, then `next` gives the fields of an
+// all-zero record for each row (a reused record when only the rows are counted).
+struct RecordSink {
+  std::function<void(size_t rows)> reserve;
+  std::function<void(std::vector<FieldRef>& refs)> next;
+};
+
+// fieldRefs into a vector reused from row to row.
+template <class T>
+void refsInto(T& record, std::vector<FieldRef>& refs) {
+  refs.clear();
+  boost::mp11::mp_for_each<PublicMembers<T>>([&](auto member) {
+    if (isPersistentName(member.name)) refs.emplace_back(&(record.*member.pointer));
+  });
+}
 
 bool parseFlag(std::string_view text, bool& out) {
   if (text == "1" || text == "t" || text == "T" || text == "true" || text == "TRUE" ||
@@ -161,7 +247,7 @@ bool parseFlag(std::string_view text, bool& out) {
 std::string storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text) {
   switch (field.type) {
     case FieldType::Text:
-      *std::get<std::string*>(ref) = std::string(text);
+      std::get<std::string*>(ref)->assign(text.data(), text.size());  // reuses its capacity
       return "";
     case FieldType::Unsigned: {
       uint64_t value = 0;
@@ -203,6 +289,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
   }
 
   if (mysql_stmt_store_result(stmt) != 0) return stmtFailure(stmt, sql, false);
+  if (sink.reserve) sink.reserve(static_cast<size_t>(mysql_stmt_num_rows(stmt)));
 
   constexpr unsigned long kInitialBuffer = 64;
   std::vector<std::string> buffers(columns, std::string(kInitialBuffer, '\0'));
@@ -224,6 +311,8 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
   if (!bindAll()) return stmtFailure(stmt, sql, false);
 
   std::string conversionError;
+  std::vector<FieldRef> refs;
+  refs.reserve(layout.fields.size());
   for (;;) {
     int rc = mysql_stmt_fetch(stmt);
     if (rc == MYSQL_NO_DATA) break;
@@ -245,7 +334,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
       }
       if (grew && !bindAll()) return stmtFailure(stmt, sql, false);
     }
-    std::vector<FieldRef> refs = sink();
+    sink.next(refs);
     for (unsigned c = 0; c < columns; ++c) {
       const int f = fieldOfColumn[c];
       if (f < 0 || nulls[c]) continue;
@@ -259,15 +348,18 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
   return Outcome{};
 }
 
+// `keep`: the statement stays prepared on the connection for the next use of the same text.
 DbStatus select(const std::string& sql, const std::vector<SqlValue>& args,
-                const RecordLayout& layout, const RecordSink& sink) {
+                const RecordLayout& layout, const RecordSink& sink, bool keep = true) {
   Params params(args);
-  return report(withConnection(sql, [&](MYSQL* conn) {
-    StmtPtr stmt(mysql_stmt_init(conn));
-    if (!stmt) return connFailure(conn, sql, true);
-    Outcome o = prepareAndExecute(stmt.get(), sql, params, true);
+  return report(withConnection(sql, [&](const settings::Lease& lease) {
+    StatementUse stmt(lease, sql, keep);
+    Outcome o = stmt.execute(params, true);
     if (!o.ok) return o;
-    return readRows(stmt.get(), sql, layout, sink);
+    o = readRows(stmt.get(), sql, layout, sink);
+    // A value that did not convert leaves the statement sound; other failures drop it.
+    if (!o.ok && o.code != 0) stmt.failed(o);
+    return o;
   }));
 }
 
@@ -286,14 +378,15 @@ DbStatus writeInTransaction(const std::string& sql, const std::vector<SqlValue>&
   static const std::string kStart = "START TRANSACTION", kCommit = "COMMIT",
                            kRollback = "ROLLBACK";
   Params params(args);
-  return report(withConnection(sql, [&](MYSQL* conn) {
+  return report(withConnection(sql, [&](const settings::Lease& lease) {
+    MYSQL* conn = lease.get();
     Outcome o = textStatement(conn, kStart, true);
     if (!o.ok) return o;
-    StmtPtr stmt(mysql_stmt_init(conn));
-    if (!stmt) o = connFailure(conn, sql, false);
-    if (o.ok) o = prepareAndExecute(stmt.get(), sql, params, false);
-    if (o.ok && insertId != nullptr) *insertId = mysql_stmt_insert_id(stmt.get());
-    stmt.reset();
+    {
+      StatementUse stmt(lease, sql, true);
+      o = stmt.execute(params, false);
+      if (o.ok && insertId != nullptr) *insertId = mysql_stmt_insert_id(stmt.get());
+    }
     if (o.ok) o = textStatement(conn, kCommit, false);
     if (!o.ok && !settings::isConnectionLost(o.code)) textStatement(conn, kRollback, false);
     return o;
@@ -365,6 +458,8 @@ void assign(const FieldRef& to, const ConstFieldRef& from) {
 
 }  // namespace
 
+uint64_t statementsPrepared() { return preparedCount.load(); }
+
 void setStatementObserver(StatementObserver fn) {
   auto next = fn ? std::make_shared<const StatementObserver>(std::move(fn)) : nullptr;
   std::lock_guard lock(observerMutex);
@@ -372,28 +467,42 @@ void setStatementObserver(StatementObserver fn) {
 }
 
 template <class T>
+static RecordSink appendTo(std::vector<T>& out) {
+  return RecordSink{[&out](size_t rows) { out.reserve(out.size() + rows); },
+                    [&out](std::vector<FieldRef>& refs) { refsInto(out.emplace_back(), refs); }};
+}
+
+template <class T>
 DbStatus ListAll(std::vector<T>& out) {
   out.clear();
-  return select(textsOf<T>().selectAll, {}, layoutOf<T>(), [&] {
-    out.emplace_back();
-    return fieldRefs(out.back());
-  });
+  return select(textsOf<T>().selectAll, {}, layoutOf<T>(), appendTo(out));
+}
+
+template <class T>
+DbStatus CountAll(size_t& count) {
+  count = 0;
+  T row;
+  return select(textsOf<T>().selectAll, {}, layoutOf<T>(),
+                // One record takes every row: its values are only converted, never kept.
+                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) {
+                             refsInto(row, refs);
+                             ++count;
+                           }});
 }
 
 template <class T>
 DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args) {
   out.clear();
   const std::string sql = textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")";
-  return select(sql, args, layoutOf<T>(), [&] {
-    out.emplace_back();
-    return fieldRefs(out.back());
-  });
+  return select(sql, args, layoutOf<T>(), appendTo(out));
 }
 
 template <class T>
-static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlValue>& args) {
+static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlValue>& args,
+                          bool keep = true) {
   out = T{};
-  return select(sql, args, layoutOf<T>(), [&] { return fieldRefs(out); });
+  return select(sql, args, layoutOf<T>(),
+                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) { refsInto(out, refs); }}, keep);
 }
 
 template <class T>
@@ -405,9 +514,10 @@ DbStatus FirstWhere(T& out, std::string_view cond, std::vector<SqlValue> args) {
 template <class T>
 DbStatus FirstByKey(T& out, uint64_t key) {
   const SqlTexts& t = textsOf<T>();
+  // The key is part of the text, so these texts are not kept: they would crowd out the rest.
   return readFirst(out,
-               t.selectAll + " WHERE (" + t.id + " = " + std::to_string(key) + ")" + t.firstSuffix,
-               {});
+                   t.selectAll + " WHERE (" + t.id + " = " + std::to_string(key) + ")" + t.firstSuffix,
+                   {}, false);
 }
 
 template <class T>
@@ -459,6 +569,7 @@ DbStatus UpdateFromRecord(T& target, const T& changes) {
 
 #define TIMETABLE_INSTANTIATE_STORAGE(Kind)                                                \
   template DbStatus ListAll<Kind>(std::vector<Kind>&);                                     \
+  template DbStatus CountAll<Kind>(size_t&);                                               \
   template DbStatus ListWhere<Kind>(std::vector<Kind>&, std::string_view,                  \
                                     std::vector<SqlValue>);                                \
   template DbStatus FirstWhere<Kind>(Kind&, std::string_view, std::vector<SqlValue>);      \

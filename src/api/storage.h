@@ -25,6 +25,8 @@ struct DbStatus {
 
 // SELECT * FROM `t`
 template <class T> DbStatus ListAll(std::vector<T>& out);
+// The same statement, with every row read and checked as ListAll does, but only counted.
+template <class T> DbStatus CountAll(size_t& count);
 // SELECT * FROM `t` WHERE (cond)
 template <class T> DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args);
 // ... WHERE (cond) ORDER BY `t`.`id` ASC LIMIT 1; no row leaves `out` all zero and is ok.
@@ -43,5 +45,10 @@ template <class T> DbStatus UpdateFromRecord(T& target, const T& changes);
 // idle connection turned out dead. An empty observer removes it.
 using StatementObserver = std::function<void(const std::string& sql)>;
 void setStatementObserver(StatementObserver observer);
+
+// Statements are kept prepared on their connection and only executed when the same text is
+// sent again there (texts carrying FirstByKey's key are not kept). The number of statements
+// prepared so far in this process, for tests.
+uint64_t statementsPrepared();
 
 }  // namespace api

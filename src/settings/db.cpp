@@ -5,7 +5,7 @@
 
 #include <mutex>
 #include <optional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace settings {
@@ -69,13 +69,7 @@ struct ConnectionPool::State {
   std::mutex mu;
   std::optional<Deployment> settings;  // empty until open(): deployment() then
   unsigned generation = 0;             // bumped by open(); older connections are closed
-  std::vector<MYSQL*> idle;
-  std::unordered_map<MYSQL*, unsigned> born;  // generation of every open connection
-
-  void closeAll(std::vector<MYSQL*>& conns) {
-    for (MYSQL* c : conns) mysql_close(c);
-    conns.clear();
-  }
+  std::vector<std::unique_ptr<Connection>> idle;
 };
 
 ConnectionPool::ConnectionPool() : state_(std::make_shared<State>()) {}
@@ -83,15 +77,14 @@ ConnectionPool::ConnectionPool() : state_(std::make_shared<State>()) {}
 ConnectionPool::~ConnectionPool() { closeIdle(); }
 
 std::string ConnectionPool::open(const Deployment& d) {
-  std::vector<MYSQL*> old;
+  std::vector<std::unique_ptr<Connection>> old;
   {
     std::lock_guard lock(state_->mu);
     state_->settings = d;
     ++state_->generation;
     old.swap(state_->idle);
-    for (MYSQL* c : old) state_->born.erase(c);
   }
-  state_->closeAll(old);
+  old.clear();  // closes them, outside the lock
 
   std::string error;
   Lease lease = acquire(&error);
@@ -110,7 +103,7 @@ Lease ConnectionPool::acquire(std::string* error) {
   {
     std::lock_guard lock(state_->mu);
     if (!state_->idle.empty()) {
-      MYSQL* conn = state_->idle.back();
+      Connection* conn = state_->idle.back().release();
       state_->idle.pop_back();
       return Lease(this, conn, true);
     }
@@ -120,34 +113,28 @@ Lease ConnectionPool::acquire(std::string* error) {
   // Connect without the lock: a slow or unreachable server must not hold up other requests.
   MYSQL* conn = connect(d, error);
   if (conn == nullptr) return Lease();
-  std::lock_guard lock(state_->mu);
-  state_->born[conn] = generation;
-  return Lease(this, conn, false);
+  return Lease(this, new Connection(conn, generation), false);
 }
 
-void ConnectionPool::release(MYSQL* conn, bool reusable) {
+void ConnectionPool::release(Connection* conn, bool reusable) {
   if (conn == nullptr) return;
+  std::unique_ptr<Connection> owned(conn);
   {
     std::lock_guard lock(state_->mu);
-    auto it = state_->born.find(conn);
-    bool current = it != state_->born.end() && it->second == state_->generation;
-    if (reusable && current && state_->idle.size() < kMaxIdle) {
-      state_->idle.push_back(conn);
+    if (reusable && conn->generation == state_->generation && state_->idle.size() < kMaxIdle) {
+      state_->idle.push_back(std::move(owned));
       return;
     }
-    if (it != state_->born.end()) state_->born.erase(it);
   }
-  mysql_close(conn);
+  // `owned` closes the connection outside the lock.
 }
 
 void ConnectionPool::closeIdle() {
-  std::vector<MYSQL*> idle;
+  std::vector<std::unique_ptr<Connection>> idle;
   {
     std::lock_guard lock(state_->mu);
     idle.swap(state_->idle);
-    for (MYSQL* c : idle) state_->born.erase(c);
   }
-  state_->closeAll(idle);
 }
 
 Lease::Lease(Lease&& other) noexcept

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "settings/statement_cache.h"
 
 #include <mysql.h>
 
@@ -13,27 +14,43 @@ namespace settings {
 
 class ConnectionPool;
 
+// One open connection and the statements kept prepared on it; both go together.
+struct Connection {
+  Connection(MYSQL* m, unsigned g) : mysql(m), generation(g) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  // Closes the connection before the statements are freed, so freeing them sends nothing.
+  ~Connection() { mysql_close(mysql); }
+
+  MYSQL* mysql;
+  unsigned generation;  // of the pool's settings it was made with
+  StatementCache statements;
+};
+
 // A connection borrowed from the pool for one statement or one transaction; returned on
 // destruction. Empty (get() == nullptr) when no connection could be made.
 class Lease {
  public:
   Lease() = default;
-  Lease(ConnectionPool* pool, MYSQL* conn, bool reused = false)
+  Lease(ConnectionPool* pool, Connection* conn, bool reused = false)
       : pool_(pool), conn_(conn), reused_(reused) {}
   Lease(Lease&& other) noexcept;
   Lease& operator=(Lease&& other) noexcept;
   ~Lease();
-  MYSQL* get() const { return conn_; }
+  MYSQL* get() const { return conn_ ? conn_->mysql : nullptr; }
+  // The statements kept prepared on this connection; only valid while get() != nullptr.
+  StatementCache& statements() const { return conn_->statements; }
   explicit operator bool() const { return conn_ != nullptr; }
   // The connection was idle in the pool, so the server may have dropped it meanwhile: a
   // statement whose first round trip fails with a lost connection may be retried once.
   bool reused() const { return reused_; }
-  // The connection failed in a way that makes it unusable; it is closed instead of returned.
+  // The connection failed in a way that makes it unusable; it is closed instead of returned,
+  // and its kept statements with it.
   void discard();
 
  private:
   ConnectionPool* pool_ = nullptr;
-  MYSQL* conn_ = nullptr;
+  Connection* conn_ = nullptr;
   bool reused_ = false;
 };
 
@@ -49,7 +66,8 @@ class ConnectionPool {
   // A connection, made on demand (SET NAMES utf8 on every new one); empty with the error
   // text in *error when the database cannot be reached.
   Lease acquire(std::string* error = nullptr);
-  void release(MYSQL* conn, bool reusable);
+  // Takes the connection back (idle for reuse) or closes it.
+  void release(Connection* conn, bool reusable);
   // Closes every idle connection: after one of them turned out dead, and for tests.
   void closeIdle();
   // Idle connections kept for reuse at most; more are closed when returned.

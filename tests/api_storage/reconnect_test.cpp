@@ -133,4 +133,32 @@ TEST(IdleConnection, KilledByTheServer) {
   EXPECT_EQ(console.text(), "");
 }
 
+// A kept statement whose connection the server ended while it was idle: the execute fails on
+// the dead connection, nothing ran, so it is sent again on a new connection and prepared there.
+TEST(IdleConnection, KilledUnderAKeptStatement) {
+  testdb::freshDatabase("reconnect_kept");
+  api::Building b = building("y");
+  ASSERT_TRUE(api::Insert(b));
+  std::vector<api::Building> all;
+  ASSERT_TRUE(api::ListAll(all));  // now kept on the pool's one idle connection
+  testdb::exec(
+      "BEGIN NOT ATOMIC "
+      "  FOR s IN (SELECT id FROM information_schema.processlist "
+      "            WHERE user = 'dbuser' AND id <> CONNECTION_ID() AND db = DATABASE()) DO "
+      "    KILL CONNECTION s.id; "
+      "  END FOR; "
+      "END");
+  testsupport::ConsoleCapture console;
+  SentStatements sent;
+  const uint64_t before = api::statementsPrepared();
+  all.clear();
+  api::DbStatus status = api::ListAll(all);
+  ASSERT_TRUE(status) << status.error;
+  EXPECT_EQ(sent.count("SELECT * FROM `building`"), 2u);
+  EXPECT_EQ(api::statementsPrepared() - before, 1u);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].Address, "y");
+  EXPECT_EQ(console.text(), "");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "api/record_fields.h"
 #include "api/record_json.h"
 #include "api/storage.h"
+#include "settings/db.h"
 #include "support/test_database.h"
 #include "support/test_server.h"
 
@@ -304,6 +305,62 @@ TEST_F(Storage, FailuresArePrintedAndReturned) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
   EXPECT_THAT(text, HasSubstr("Unknown column 'no_such_column'"));
   EXPECT_THAT(text, HasSubstr("[SELECT * FROM `semester`]"));
+}
+
+// A statement sent again on the same connection is only executed; a text carrying a key is
+// prepared each time; a kept statement follows a table that changed under it; a connection
+// that is replaced takes its statements with it.
+TEST_F(Storage, StatementsStayPreparedOnTheirConnection) {
+  settings::DB.closeIdle();  // from here on, the test uses one connection
+  api::Building b;
+  b.Address = "Садовая";
+  ASSERT_TRUE(api::Insert(b));
+  log.take();
+
+  const uint64_t start = api::statementsPrepared();
+  auto prepared = [&] { return api::statementsPrepared() - start; };
+  std::vector<api::Building> all;
+  ASSERT_TRUE(api::ListAll(all));
+  ASSERT_TRUE(api::ListAll(all));
+  EXPECT_EQ(prepared(), 1u);
+  EXPECT_THAT(log.take(), ElementsAre("SELECT * FROM `building`", "SELECT * FROM `building`"));
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].Address, "Садовая");
+  size_t count = 0;
+  ASSERT_TRUE(api::CountAll<api::Building>(count));  // the same statement, counted
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(prepared(), 1u);
+  EXPECT_THAT(log.take(), ElementsAre("SELECT * FROM `building`"));
+
+  api::Building read;
+  ASSERT_TRUE(api::FirstByKey(read, b.ID));
+  ASSERT_TRUE(api::FirstByKey(read, b.ID));
+  EXPECT_EQ(prepared(), 3u);
+  EXPECT_EQ(read.Address, "Садовая");
+
+  // The columns change in number, then only in order: the rows are read by the new columns.
+  for (const char* change : {"ADD COLUMN `floor` INT NOT NULL DEFAULT 2 FIRST",
+                             "DROP COLUMN `floor`, MODIFY `address` VARCHAR(255) NOT NULL "
+                             "DEFAULT '' FIRST"}) {
+    testdb::exec(std::string("ALTER TABLE `building` ") + change);
+    all.clear();
+    testsupport::ConsoleCapture console;
+    api::DbStatus status = api::ListAll(all);
+    ASSERT_TRUE(status) << change << ": " << status.error;
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].ID, b.ID);
+    EXPECT_EQ(all[0].Address, "Садовая");
+    EXPECT_EQ(console.text(), "");
+    ASSERT_TRUE(api::ListAll(all)) << change;
+  }
+  testdb::exec("ALTER TABLE `building` MODIFY `address` VARCHAR(255) NOT NULL DEFAULT '' AFTER `id`");
+
+  const uint64_t beforeReconnect = prepared();
+  settings::DB.closeIdle();
+  ASSERT_TRUE(api::ListAll(all));
+  EXPECT_EQ(prepared(), beforeReconnect + 1);
+  ASSERT_TRUE(api::ListAll(all));
+  EXPECT_EQ(prepared(), beforeReconnect + 1);
 }
 
 TEST_F(Storage, ConcurrentUseOfThePool) {
