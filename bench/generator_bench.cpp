@@ -45,7 +45,7 @@ Generator college(std::size_t groups) {
       const bool computer = rnd.next(4) == 0;
       teacher.Cabinets->push_back({std::to_string(100 + rnd.next(teachers)), computer});
     }
-    (*data.Teachers)[teacher.Name] = std::move(teacher);
+    (*data.Teachers)[teacher.Name.str()] = std::move(teacher);
   }
   data.Groups.emplace();
   for (std::size_t g = 0; g < groups; ++g) {
@@ -61,9 +61,9 @@ Generator college(std::size_t groups) {
       subject.Theory = rnd.next(20);
       subject.Practice = {20, 20};
       subject.WeekLessons = {subject.SaveWeek, subject.SaveWeek};
-      group.Subjects[subject.Name] = std::move(subject);
+      group.Subjects[subject.Name.str()] = std::move(subject);
     }
-    std::string name = group.Name;
+    std::string name = group.Name.str();
     (*data.Groups)[name] = std::move(group);
   }
   return data;

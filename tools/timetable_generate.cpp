@@ -108,21 +108,21 @@ struct Placed {
 
 std::string shortfallReason(const schedule::Generator& g, const schedule::Group& group,
                             const schedule::Subject& s) {
-  const auto rooms = [&](const std::string& name) -> const std::vector<schedule::Cabinet>* {
+  const auto rooms = [&](const schedule::Text& name) -> const std::vector<schedule::Cabinet>* {
     auto t = g.Teachers->find(name);
     return t->second.Cabinets ? &*t->second.Cabinets : nullptr;
   };
   const bool split = group.Quantity > schedule::MAX_COUNT_WITHOUT_SUBGROUPS;
-  std::vector<std::string> teachers = {s.Teacher};
+  std::vector<schedule::Text> teachers = {s.Teacher};
   if (split && !s.Teacher2.empty()) teachers.push_back(s.Teacher2);
-  for (const std::string& name : teachers) {
-    if (!g.inTeachers(name)) return "teacher unknown: " + name;
+  for (const schedule::Text& name : teachers) {
+    if (!g.inTeachers(name)) return "teacher unknown: " + name.str();
     const auto* list = rooms(name);
-    if (list == nullptr || list->empty()) return "teacher without a room: " + name;
+    if (list == nullptr || list->empty()) return "teacher without a room: " + name.str();
     if (s.IsComputer && s.Theory == 0) {
       bool computer = false;
       for (const auto& c : *list) computer = computer || c.IsComputer;
-      if (!computer) return "teacher without a computer room: " + name;
+      if (!computer) return "teacher without a computer room: " + name.str();
     }
   }
   return "no free row (teacher, room or the group's day taken)";
@@ -130,7 +130,7 @@ std::string shortfallReason(const schedule::Generator& g, const schedule::Group&
 
 void report(const schedule::Generator& before, const schedule::Generator& after,
             const std::vector<std::vector<schedule::Schedule>>& days) {
-  std::map<std::string, std::map<std::string, Placed>> placed;
+  std::map<schedule::Text, std::map<schedule::Text, Placed, std::less<>>, std::less<>> placed;
   for (const auto& day : days) {
     for (const auto& table : day) {
       auto& subjects = placed[table.Group];

@@ -52,6 +52,12 @@ struct Decoder {
     out.assign(v.get_string().data(), v.get_string().size());
   }
 
+  void get(const bj::value& v, Text& out) {
+    if (v.is_null()) return;
+    if (!v.is_string()) return fail();
+    out = Text(std::string_view(v.get_string().data(), v.get_string().size()));
+  }
+
   void get(const bj::value& v, bool& out) {
     if (v.is_null()) return;
     if (!v.is_bool()) return fail();
@@ -153,8 +159,8 @@ struct Decoder {
     get(v, *out);
   }
 
-  template <class T, class H, class E>
-  void get(const bj::value& v, std::unordered_map<std::string, T, H, E>& out) {
+  template <class K, class T, class H, class E>
+  void get(const bj::value& v, std::unordered_map<K, T, H, E>& out) {
     if (v.is_null()) {
       out.clear();
       return;
@@ -163,7 +169,7 @@ struct Decoder {
     for (const auto& member : v.get_object()) {
       T element{};
       get(member.value(), element);
-      out[std::string(member.key())] = std::move(element);
+      out[K(std::string_view(member.key().data(), member.key().size()))] = std::move(element);
     }
   }
 

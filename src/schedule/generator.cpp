@@ -11,7 +11,7 @@ Generator NewGenerator(const Generator& data) {
   return g;
 }
 
-Schedule Generator::NewSchedule(const std::string& group) const {
+Schedule Generator::NewSchedule(const Text& group) const {
   Schedule s;
   s.Day = Day;
   s.Group = group;

@@ -23,7 +23,7 @@ struct Generator {
   schedule::Reserved Reserved;
 
   // A new table for the current day with NUM_TABLES empty rows.
-  Schedule NewSchedule(const std::string& group) const;
+  Schedule NewSchedule(const Text& group) const;
 
   // Queries (no side effects).
   bool inGroups(std::string_view group) const;
@@ -54,11 +54,11 @@ struct Generator {
                    Schedule& schedule, Subgroup& countl, const std::vector<Schedule>* templt);
   bool cellIsReserved(SubgroupType subgroup, const Schedule& schedule, std::size_t lesson) const;
   bool isLimitLessons(SubgroupType subgroup, const Subgroup& countl) const;
-  void teacherToReserved(const std::string& teacher);
-  bool teacherIsReserved(const std::string& teacher, std::size_t lesson);
-  void cabinetToReserved(const std::string& cabinet);
-  bool cabinetIsReserved(SubgroupType subgroup, const Subject& subject, const std::string& teacher,
-                         std::size_t lesson, std::string& cabinet);
+  void teacherToReserved(const Text& teacher);
+  bool teacherIsReserved(const Text& teacher, std::size_t lesson);
+  void cabinetToReserved(const Text& cabinet);
+  bool cabinetIsReserved(SubgroupType subgroup, const Subject& subject, const Text& teacher,
+                         std::size_t lesson, Text& cabinet);
 
   // One day for every group (day.cpp), sorted by group name; advances Day. A template must
   // hold a list for the current Day: given one without it, Generate returns an empty list

@@ -48,7 +48,7 @@ TeacherMap ReadTeachers(const std::string& filename) {
   TeacherMap teachers;
   teachers.emplace();
   for (Teacher& teacher : elements) {
-    std::string name = teacher.Name;
+    std::string name = teacher.Name.str();
     (*teachers)[name] = std::move(teacher);
   }
   return teachers;

@@ -14,6 +14,7 @@ class Pretty {
   std::string out;
 
   void value(const std::string& s) { json::appendString(out, s); }
+  void value(const Text& s) { json::appendString(out, s.view()); }
   void value(bool b) { out += b ? "true" : "false"; }
   void value(std::uint64_t n) { out += std::to_string(n); }
   void value(DayType d) { out += std::to_string(static_cast<unsigned>(d)); }
@@ -98,9 +99,9 @@ class Pretty {
     Object o(*this);
     for (const auto& [key, v] : map) o.member(key, v);
   }
-  template <class T, class H, class E>
-  void value(const std::unordered_map<std::string, T, H, E>& map) {
-    std::vector<const std::pair<const std::string, T>*> sorted;
+  template <class K, class T, class H, class E>
+  void value(const std::unordered_map<K, T, H, E>& map) {
+    std::vector<const std::pair<const K, T>*> sorted;
     sorted.reserve(map.size());
     for (const auto& entry : map) sorted.push_back(&entry);
     std::sort(sorted.begin(), sorted.end(), [](auto* x, auto* y) { return x->first < y->first; });

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "schedule/text.h"
+
 namespace schedule {
 
 constexpr std::size_t NUM_TABLES = 11;                  // lesson rows of a day table
@@ -47,13 +49,14 @@ enum SubjectType : std::uint8_t {
 // An error value: empty means success.
 using Error = std::optional<std::string>;
 
+// Names are Text: they are copied into every table row that uses them.
 struct Cabinet {
-  std::string Name;
+  Text Name;
   bool IsComputer = false;
 };
 
 struct Teacher {
-  std::string Name;
+  Text Name;
   // Rooms in order of preference. Empty optional: the teachers file had null or no
   // "cabinets"; kept apart from an empty list so the JSON dump can tell them apart.
   std::optional<std::vector<Cabinet>> Cabinets;
@@ -65,9 +68,9 @@ struct Subgroup {
 };
 
 struct Subject {
-  std::string Name;
-  std::string Teacher;
-  std::string Teacher2;  // non-empty: a double lesson
+  Text Name;
+  Text Teacher;
+  Text Teacher2;  // non-empty: a double lesson
   bool IsComputer = false;
   std::uint64_t SaveWeek = 0;
   std::uint64_t Theory = 0;
@@ -79,7 +82,7 @@ struct Subject {
 using SubjectMap = std::map<std::string, Subject, std::less<>>;
 
 struct Group {
-  std::string Name;
+  Text Name;
   std::uint64_t Quantity = 0;
   SubjectMap Subjects;
 };
@@ -94,25 +97,32 @@ struct NameHash {
   // Not noexcept on purpose: the standard hash table then keeps each key's hash in its node
   // and compares hashes before the (heap-allocated) names.
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(const std::string& s) const { return (*this)(std::string_view(s)); }
+  std::size_t operator()(const char* s) const { return (*this)(std::string_view(s)); }
+  std::size_t operator()(const Text& s) const { return s.hash(); }  // computed once per text
 };
 template <class V>
 using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
+// The day's reservations are keyed by the names the tables use, so that taking a row costs
+// no copy of the name.
+using ReservedTable = std::unordered_map<Text, ReservedRows, NameHash, std::equal_to<>>;
+
 struct Reserved {
-  NameTable<ReservedRows> Teachers;
-  NameTable<ReservedRows> Cabinets;
+  ReservedTable Teachers;
+  ReservedTable Cabinets;
 };
 
 // Each field holds half A's text first and half B's second; an empty text is a free half.
 struct Row {
-  std::array<std::string, 2> Subject;
-  std::array<std::string, 2> Teacher;
-  std::array<std::string, 2> Cabinet;
+  std::array<Text, 2> Subject;
+  std::array<Text, 2> Teacher;
+  std::array<Text, 2> Cabinet;
 };
 
 struct Schedule {
   DayType Day = SUNDAY;
-  std::string Group;
+  Text Group;
   std::array<Row, NUM_TABLES> Table;
 };
 

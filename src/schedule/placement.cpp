@@ -56,7 +56,7 @@ enum class Next { Test, Place, NextRow, Stop };
 // first time it is queried, exactly as the plain queries do.
 class TeacherSlot {
  public:
-  TeacherSlot(Generator& g, const std::string& name) : g_(g), name_(name) {}
+  TeacherSlot(Generator& g, const Text& name) : g_(g), name_(name) {}
 
   bool reserved(std::size_t lesson) { return rows()[lesson]; }
 
@@ -100,7 +100,7 @@ class TeacherSlot {
   static constexpr std::size_t kCachedRooms = 8;
 
   Generator& g_;
-  const std::string& name_;
+  const Text& name_;
   ReservedRows* rows_ = nullptr;
   bool looked_ = false;
   const Teacher* teacher_ = nullptr;
@@ -122,17 +122,16 @@ bool Generator::isLimitLessons(SubgroupType subgroup, const Subgroup& countl) co
   }
 }
 
-void Generator::teacherToReserved(const std::string& teacher) { Reserved.Teachers.try_emplace(teacher); }
+void Generator::teacherToReserved(const Text& teacher) { Reserved.Teachers.try_emplace(teacher); }
 
-bool Generator::teacherIsReserved(const std::string& teacher, std::size_t lesson) {
+bool Generator::teacherIsReserved(const Text& teacher, std::size_t lesson) {
   return TeacherSlot(*this, teacher).reserved(lesson);
 }
 
-void Generator::cabinetToReserved(const std::string& cabinet) { Reserved.Cabinets.try_emplace(cabinet); }
+void Generator::cabinetToReserved(const Text& cabinet) { Reserved.Cabinets.try_emplace(cabinet); }
 
 bool Generator::cabinetIsReserved(SubgroupType subgroup, const Subject& subject,
-                                  const std::string& teacher, std::size_t lesson,
-                                  std::string& cabinet) {
+                                  const Text& teacher, std::size_t lesson, Text& cabinet) {
   ReservedRows* rows = nullptr;
   const Cabinet* room = TeacherSlot(*this, teacher).room(subgroup, subject, lesson, &rows);
   if (room == nullptr) return true;

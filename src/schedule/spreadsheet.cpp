@@ -13,19 +13,19 @@ const char* const DAY_NAMES[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                   "Thursday", "Friday", "Saturday"};
 
 // "X (A)\nY (B)" when the halves differ, the text once when they are equal.
-std::string subjectCell(const std::array<std::string, 2>& halves) {
-  if (halves[0] == halves[1]) return halves[0];
+std::string subjectCell(const std::array<Text, 2>& halves) {
+  if (halves[0] == halves[1]) return halves[0].str();
   std::string text;
-  if (!halves[0].empty()) text += halves[0] + " (A)";
-  if (!halves[1].empty()) text += "\n" + halves[1] + " (B)";
+  if (!halves[0].empty()) text.append(halves[0]).append(" (A)");
+  if (!halves[1].empty()) text.append("\n").append(halves[1]).append(" (B)");
   return text;
 }
 
 // Teacher and room cells: the two halves on two lines when they differ.
-std::string halvesCell(const std::array<std::string, 2>& halves) {
-  if (halves[0] == halves[1]) return halves[0];
-  std::string text = halves[0];
-  if (!halves[1].empty()) text += "\n" + halves[1];
+std::string halvesCell(const std::array<Text, 2>& halves) {
+  if (halves[0] == halves[1]) return halves[0].str();
+  std::string text = halves[0].str();
+  if (!halves[1].empty()) text.append("\n").append(halves[1]);
   return text;
 }
 
@@ -62,7 +62,7 @@ Error Generator::WriteXLSX(Workbook& file, const std::string& filename,
     const Schedule& table = list[t];
     const int top = static_cast<int>(t / TABLES_PER_BLOCK) * BLOCK_ROWS;
 
-    int title = Workbook::appendCell(sheet, top, "Группа " + table.Group);
+    int title = Workbook::appendCell(sheet, top, "Группа " + table.Group.str());
     Workbook::appendCell(sheet, top, "");
     Workbook::appendCell(sheet, top, "");
     Workbook::mergeRight(sheet, top, title, 2);

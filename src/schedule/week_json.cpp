@@ -5,7 +5,7 @@
 namespace schedule {
 namespace {
 
-void appendPair(std::string& out, const std::array<std::string, 2>& pair) {
+void appendPair(std::string& out, const std::array<Text, 2>& pair) {
   out += '[';
   json::appendString(out, pair[0]);
   out += ',';

@@ -89,7 +89,7 @@ TEST(Generate, WeeklyAllowanceAndSundayRefill) {
   std::vector<Schedule> day = sunday.Generate();
   ASSERT_EQ(day.size(), 1u);
   EXPECT_EQ(day[0].Day, SUNDAY);
-  for (const Row& r : day[0].Table) EXPECT_EQ(r.Subject, (std::array<std::string, 2>{"", ""}));
+  for (const Row& r : day[0].Table) EXPECT_EQ(r.Subject, (std::array<Text, 2>{"", ""}));
   EXPECT_EQ(sunday.Groups->at("G").Subjects.at("S").WeekLessons.A, 2u);
   EXPECT_EQ(sunday.Groups->at("G").Subjects.at("S").WeekLessons.B, 2u);
   EXPECT_EQ(sunday.Day, MONDAY);
@@ -103,7 +103,7 @@ TEST(Generate, DaysWrapAndResultIsSortedByName) {
   std::vector<Schedule> day = gen.Generate();
   std::vector<std::string> names;
   for (const Schedule& s : day) {
-    names.push_back(s.Group);
+    names.push_back(s.Group.str());
     EXPECT_EQ(s.Day, SATURDAY);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Z", "a", "b", "ИС-1", "ИС-2"}));

@@ -31,7 +31,7 @@ inline Group makeGroup(const std::string& name, std::uint64_t quantity, std::vec
   g.Name = name;
   g.Quantity = quantity;
   for (Subject& s : subjects) {
-    std::string key = s.Name;
+    std::string key = s.Name.str();
     g.Subjects[key] = std::move(s);
   }
   return g;
@@ -46,12 +46,12 @@ inline Generator makeGenerator(DayType day, std::vector<Group> groups, std::vect
   data.Day = day;
   data.Groups.emplace();
   for (Group& g : groups) {
-    std::string key = g.Name;
+    std::string key = g.Name.str();
     (*data.Groups)[key] = std::move(g);
   }
   data.Teachers.emplace();
   for (Teacher& t : teachers) {
-    std::string key = t.Name;
+    std::string key = t.Name.str();
     (*data.Teachers)[key] = std::move(t);
   }
   return NewGenerator(data);

@@ -113,7 +113,7 @@ TEST(GoldenWeek, DirectCallsThenADay) {
   for (auto& [name, subject] : group.Subjects) {
     gen.tryGenerate(ALL, subject.Theory > 0 ? THEORETICAL : PRACTICAL, group, subject, table, count, nullptr);
   }
-  std::string cabinet;
+  Text cabinet;
   gen.cabinetIsReserved(ALL, group.Subjects.at("Math"), "T9", 3, cabinet);
   gen.teacherIsReserved("Nobody", 2);
   const std::string before = packJSON(gen);

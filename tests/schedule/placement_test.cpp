@@ -37,8 +37,8 @@ TEST(Placement, EmptyTableStopsAtTheWeeklyAllowance) {
   EXPECT_EQ(f.subject().WeekLessons.B, 0u);
   EXPECT_EQ(f.count.A, 2u);
   EXPECT_EQ(f.count.B, 2u);
-  EXPECT_EQ(f.table.Table[0].Teacher, (std::array<std::string, 2>{"T", "T"}));
-  EXPECT_EQ(f.table.Table[0].Cabinet, (std::array<std::string, 2>{"101", "101"}));
+  EXPECT_EQ(f.table.Table[0].Teacher, (std::array<Text, 2>{"T", "T"}));
+  EXPECT_EQ(f.table.Table[0].Cabinet, (std::array<Text, 2>{"101", "101"}));
   EXPECT_TRUE(f.gen.Reserved.Teachers.at("T")[0]);
   EXPECT_TRUE(f.gen.Reserved.Cabinets.at("101")[1]);
   EXPECT_FALSE(f.gen.Reserved.Cabinets.at("101")[2]);
@@ -133,11 +133,11 @@ TEST(Placement, ComputerSubjectTakesAComputerRoomOnceTheoryIsOver) {
   std::vector<Teacher> teachers = {makeTeacher("T", {{"101", false}, {"310", true}})};
   OneSubject practice(MONDAY, 10, makeSubject("S", "T", 0, 4, 1, true), teachers);
   practice.place(ALL, PRACTICAL);
-  EXPECT_EQ(practice.table.Table[0].Cabinet, (std::array<std::string, 2>{"310", "310"}));
+  EXPECT_EQ(practice.table.Table[0].Cabinet, (std::array<Text, 2>{"310", "310"}));
 
   OneSubject theory(MONDAY, 10, makeSubject("S", "T", 2, 4, 1, true), teachers);
   theory.place(ALL, THEORETICAL);
-  EXPECT_EQ(theory.table.Table[0].Cabinet, (std::array<std::string, 2>{"101", "101"}));
+  EXPECT_EQ(theory.table.Table[0].Cabinet, (std::array<Text, 2>{"101", "101"}));
 }
 
 TEST(Placement, CabinetIsReservedWalksRoomsInOrder) {
@@ -145,7 +145,7 @@ TEST(Placement, CabinetIsReservedWalksRoomsInOrder) {
                {makeTeacher("T", {{"101", false}, {"102", false}, {"103", false}}),
                 Teacher{"NoRooms", std::nullopt}, makeTeacher("EmptyRooms", {})});
   f.gen.Reserved.Cabinets["101"][4] = true;
-  std::string room;
+  Text room;
   EXPECT_FALSE(f.gen.cabinetIsReserved(ALL, f.subject(), "T", 4, room));
   EXPECT_EQ(room, "102");
   // Only the rooms walked until the free one get reservation lists.
@@ -155,7 +155,7 @@ TEST(Placement, CabinetIsReservedWalksRoomsInOrder) {
 
   f.gen.Reserved.Cabinets["102"][4] = true;
   f.gen.Reserved.Cabinets["103"][4] = true;
-  room.clear();
+  room = Text();
   EXPECT_TRUE(f.gen.cabinetIsReserved(ALL, f.subject(), "T", 4, room));
   EXPECT_EQ(room, "");
   EXPECT_TRUE(f.gen.cabinetIsReserved(ALL, f.subject(), "Unknown", 0, room));
@@ -206,9 +206,9 @@ TEST(Placement, DoubleLessonOfASplitGroupShowsBothTeachers) {
   OneSubject f(MONDAY, 20, makeSubject("S", "T1", 2, 0, 1, false, "T2"), teachers);
   f.place(ALL, THEORETICAL);
   const Row& row = f.table.Table[0];
-  EXPECT_EQ(row.Subject, (std::array<std::string, 2>{"S", "S"}));
-  EXPECT_EQ(row.Teacher, (std::array<std::string, 2>{"T1", "T2"}));
-  EXPECT_EQ(row.Cabinet, (std::array<std::string, 2>{"201", "202"}));
+  EXPECT_EQ(row.Subject, (std::array<Text, 2>{"S", "S"}));
+  EXPECT_EQ(row.Teacher, (std::array<Text, 2>{"T1", "T2"}));
+  EXPECT_EQ(row.Cabinet, (std::array<Text, 2>{"201", "202"}));
   for (const char* t : {"T1", "T2"}) EXPECT_TRUE(f.gen.Reserved.Teachers.at(t)[0]) << t;
   for (const char* c : {"201", "202"}) EXPECT_TRUE(f.gen.Reserved.Cabinets.at(c)[0]) << c;
 
@@ -222,7 +222,7 @@ TEST(Placement, DoubleLessonOfASplitGroupShowsBothTeachers) {
   // In a group that is not split the second teacher is not used.
   OneSubject small(MONDAY, 16, makeSubject("S", "T1", 2, 0, 1, false, "T2"), teachers);
   small.place(ALL, THEORETICAL);
-  EXPECT_EQ(small.table.Table[0].Teacher, (std::array<std::string, 2>{"T1", "T1"}));
+  EXPECT_EQ(small.table.Table[0].Teacher, (std::array<Text, 2>{"T1", "T1"}));
   EXPECT_EQ(small.gen.Reserved.Teachers.count("T2"), 0u);
 }
 

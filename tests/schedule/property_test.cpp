@@ -43,11 +43,11 @@ TEST(DemoCollege, InputFilesAreValid) {
 }
 
 // Who holds a teacher or a room in one row of one day: the group and the subject.
-using Holder = std::pair<std::string, std::string>;
+using Holder = std::pair<Text, Text>;
 
 void checkDay(const std::vector<Schedule>& day, DayType weekday, const std::string& where) {
   for (std::size_t r = 0; r < NUM_TABLES; ++r) {
-    std::map<std::string, Holder> teachers, rooms;
+    std::map<Text, Holder, std::less<>> teachers, rooms;
     for (const Schedule& s : day) {
       const Row& row = s.Table[r];
       const bool midDay = weekday == WEDNESDAY || weekday == SATURDAY ? (r == 4 || r == 5) : r >= 7;
@@ -79,7 +79,7 @@ TEST(DemoCollege, WeeksKeepTheRules) {
     for (int week = 0; week < 2; ++week) {
       const GroupMap start = gen.Groups;
       // Per group and subject, the rows of half A and of half B this week.
-      std::map<std::string, std::map<std::string, Subgroup>> lessons;
+      std::map<Text, std::map<Text, Subgroup, std::less<>>, std::less<>> lessons;
       for (int d = 0; d < 7; ++d) {
         const DayType weekday = gen.Day;
         std::vector<Schedule> day = gen.Generate();

@@ -1,0 +1,81 @@
+// Text: an immutable string shared by reference. The names of a college (subjects, teachers,
+// rooms, groups) are copied into thousands of table rows a day; copying a Text only counts a
+// reference, where copying a std::string allocates once a Cyrillic name outgrows the string's
+// inline buffer. Its hash is computed once, when the text is made.
+#pragma once
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace schedule {
+
+class Text {
+ public:
+  Text() noexcept = default;
+  // Implicit on purpose: a name is assigned from a literal or a string like a std::string is.
+  Text(std::string_view s);
+  Text(const char* s) : Text(std::string_view(s)) {}
+  Text(const std::string& s) : Text(std::string_view(s)) {}
+
+  Text(const Text& other) noexcept : block_(other.block_) { retain(); }
+  Text(Text&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  Text& operator=(const Text& other) noexcept {
+    Text copy(other);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  Text& operator=(Text&& other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~Text() { release(); }
+
+  const char* data() const noexcept { return block_ ? block_->chars() : ""; }
+  std::size_t size() const noexcept { return block_ ? block_->size : 0; }
+  bool empty() const noexcept { return block_ == nullptr; }
+  std::string_view view() const noexcept { return {data(), size()}; }
+  operator std::string_view() const noexcept { return view(); }
+  std::string str() const { return std::string(view()); }
+
+  // std::hash<std::string_view> of the text, so lookups by Text and by string agree.
+  std::size_t hash() const noexcept { return block_ ? block_->hash : emptyHash(); }
+
+  friend bool operator==(const Text& a, const Text& b) noexcept {
+    return a.block_ == b.block_ || a.view() == b.view();
+  }
+  friend bool operator==(const Text& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const Text& a, const std::string& b) noexcept { return a.view() == b; }
+  friend bool operator==(const Text& a, const char* b) noexcept { return a.view() == b; }
+  // Byte order, as std::string compares.
+  friend std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept {
+    return a.view().compare(b.view()) <=> 0;
+  }
+
+ private:
+  // One allocation: the header, then the bytes and a terminating zero.
+  struct Block {
+    std::atomic<std::uint32_t> refs;
+    std::uint32_t size;
+    std::size_t hash;
+    char* chars() noexcept { return reinterpret_cast<char*>(this + 1); }
+  };
+
+  static std::size_t emptyHash() noexcept;
+  void retain() noexcept {
+    if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void release() noexcept;
+
+  Block* block_ = nullptr;  // null: the empty text
+};
+
+std::ostream& operator<<(std::ostream& out, const Text& text);
+
+}  // namespace schedule
