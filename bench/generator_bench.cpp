@@ -1,12 +1,16 @@
 // The timetable generator on a synthetic college: generating a week against writing that
 // week as the generate endpoint's JSON text.
+#include "json/json_text.h"
 #include "schedule/generator.h"
+#include "schedule/input.h"
 #include "schedule/random.h"
 #include "schedule/week_json.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,42 +34,62 @@ struct Lcg {
 
 // groups groups of 12 subjects, a third of them split; one teacher for every eight
 // subject-group pairs, so teachers stay about as busy at every size; one to three rooms each.
+// The college is written as the two input files and read back as the service reads them.
 Generator college(std::size_t groups) {
   Lcg rnd{groups};
   const std::size_t teachers = std::max<std::size_t>(8, groups * 12 / 8);
-  Generator data;
-  data.Day = MONDAY;
-  data.Teachers.emplace();
+  const auto teacherName = [](std::size_t t) { return "Преподаватель " + std::to_string(t); };
+
+  std::string teachersFile = "[";
   for (std::size_t t = 0; t < teachers; ++t) {
-    Teacher teacher;
-    teacher.Name = "Преподаватель " + std::to_string(t);
-    teacher.Cabinets.emplace();
+    if (t > 0) teachersFile += ',';
+    teachersFile += "{\"name\":";
+    json::appendString(teachersFile, teacherName(t));
+    teachersFile += ",\"cabinets\":[";
     const std::size_t rooms = 1 + rnd.next(3);
     for (std::size_t r = 0; r < rooms; ++r) {
       const bool computer = rnd.next(4) == 0;
-      teacher.Cabinets->push_back({std::to_string(100 + rnd.next(teachers)), computer});
+      if (r > 0) teachersFile += ',';
+      teachersFile += "{\"name\":\"" + std::to_string(100 + rnd.next(teachers)) + "\",\"is_computer\":";
+      teachersFile += computer ? "true}" : "false}";
     }
-    (*data.Teachers)[teacher.Name.str()] = std::move(teacher);
+    teachersFile += "]}";
   }
-  data.Groups.emplace();
+  teachersFile += ']';
+
+  std::string groupsFile = "[";
   for (std::size_t g = 0; g < groups; ++g) {
-    Group group;
-    group.Name = "Группа-" + std::to_string(10000 + g);
-    group.Quantity = g % 3 == 0 ? 25 : 14;
+    if (g > 0) groupsFile += ',';
+    groupsFile += "{\"name\":\"Группа-" + std::to_string(10000 + g) + "\",\"quantity\":";
+    groupsFile += g % 3 == 0 ? "25" : "14";
+    groupsFile += ",\"subjects\":[";
     for (int s = 0; s < 12; ++s) {
-      Subject subject;
-      subject.Name = kSubjects[s];
-      subject.Teacher = "Преподаватель " + std::to_string(rnd.next(teachers));
-      subject.IsComputer = s >= 6 && s <= 8;
-      subject.SaveWeek = 1 + rnd.next(3);
-      subject.Theory = rnd.next(20);
-      subject.Practice = {20, 20};
-      subject.WeekLessons = {subject.SaveWeek, subject.SaveWeek};
-      group.Subjects[subject.Name.str()] = std::move(subject);
+      if (s > 0) groupsFile += ',';
+      groupsFile += "{\"name\":";
+      json::appendString(groupsFile, kSubjects[s]);
+      groupsFile += ",\"teacher\":";
+      json::appendString(groupsFile, teacherName(rnd.next(teachers)));
+      groupsFile += ",\"is_computer\":";
+      groupsFile += s >= 6 && s <= 8 ? "true" : "false";
+      const std::uint64_t week = 1 + rnd.next(3);
+      const std::uint64_t theory = rnd.next(20);
+      groupsFile += ",\"lessons\":{\"theory\":" + std::to_string(theory) +
+                    ",\"practice\":20,\"week\":" + std::to_string(week) + "}}";
     }
-    std::string name = group.Name.str();
-    (*data.Groups)[name] = std::move(group);
+    groupsFile += "]}";
   }
+  groupsFile += ']';
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "generator-bench-input";
+  std::filesystem::create_directories(dir);
+  writeFile((dir / "groups.json").string(), groupsFile);
+  writeFile((dir / "teachers.json").string(), teachersFile);
+  Generator data;
+  data.Day = MONDAY;
+  data.Groups = ReadGroups((dir / "groups.json").string());
+  data.Teachers = ReadTeachers((dir / "teachers.json").string());
+  std::filesystem::remove_all(dir);
+  if (!data.Groups || !data.Teachers || data.Groups->size() != groups) std::abort();
   return data;
 }
 

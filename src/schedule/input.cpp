@@ -13,6 +13,7 @@ GroupMap ReadGroups(const std::string& filename) {
   std::vector<GroupJSON> elements;
   if (!decodeJSON(readFile(filename), elements)) return std::nullopt;
 
+  TextPool names;  // subjects and teachers recur across groups
   GroupMap groups;
   groups.emplace();
   for (GroupJSON& element : elements) {
@@ -23,12 +24,12 @@ GroupMap ReadGroups(const std::string& filename) {
       auto found = group.Subjects.find(s.Name);
       if (found != group.Subjects.end()) {
         // A subject listed again is the same subject given by a second teacher.
-        found->second.Teacher2 = s.Teacher;
+        found->second.Teacher2 = names.intern(s.Teacher);
         continue;
       }
       Subject subject;
-      subject.Name = s.Name;
-      subject.Teacher = s.Teacher;
+      subject.Name = names.intern(s.Name);
+      subject.Teacher = names.intern(s.Teacher);
       subject.IsComputer = s.IsComputer;
       subject.SaveWeek = s.Lessons.Week;
       subject.Theory = s.Lessons.Theory;
@@ -45,9 +46,13 @@ TeacherMap ReadTeachers(const std::string& filename) {
   std::vector<Teacher> elements;
   if (!decodeJSON(readFile(filename), elements)) return std::nullopt;
 
+  TextPool rooms;  // a room may be listed by several teachers
   TeacherMap teachers;
   teachers.emplace();
   for (Teacher& teacher : elements) {
+    if (teacher.Cabinets) {
+      for (Cabinet& room : *teacher.Cabinets) room.Name = rooms.intern(room.Name);
+    }
     std::string name = teacher.Name.str();
     (*teachers)[name] = std::move(teacher);
   }

@@ -36,4 +36,10 @@ void Text::release() noexcept {
 
 std::ostream& operator<<(std::ostream& out, const Text& text) { return out << text.view(); }
 
+Text TextPool::intern(std::string_view s) {
+  auto found = texts_.find(s);
+  if (found != texts_.end()) return *found;
+  return *texts_.emplace(s).first;
+}
+
 }  // namespace schedule

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace schedule {
@@ -77,5 +78,26 @@ class Text {
 };
 
 std::ostream& operator<<(std::ostream& out, const Text& text);
+
+// Hands out one Text per distinct string: a college's input names the same subjects and
+// teachers in many places, and shared names keep the day tables' references on few blocks.
+class TextPool {
+ public:
+  Text intern(std::string_view s);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(const Text& t) const { return t.hash(); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(const Text& a, const Text& b) const { return a == b; }
+    bool operator()(const Text& a, std::string_view b) const { return a == b; }
+    bool operator()(std::string_view a, const Text& b) const { return b == a; }
+  };
+  std::unordered_set<Text, Hash, Equal> texts_;
+};
 
 }  // namespace schedule
