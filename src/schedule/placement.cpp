@@ -2,14 +2,19 @@
 // the day, row by row, and keeps the teacher and room reservations of the day.
 #include "schedule/generator.h"
 
+#include <bit>
+
 namespace schedule {
 namespace {
 
 // The group's table as the set of occupied rows of each half, so that the many tests of an
-// attempt are bit tests instead of reads of the table's texts. A row number of NUM_TABLES
-// or more counts as free. inA and inB are the terms A(r) and B(r) of the rules.
+// attempt are bit operations instead of reads of the table's texts. Bit r stands for row r.
+// A row number of NUM_TABLES or more counts as free. inA and inB are the terms A(r) and B(r)
+// of the rules; the masks answer "is there a row such that" questions in one step.
 class Occupancy {
  public:
+  static constexpr unsigned kRows = (1u << NUM_TABLES) - 1;
+
   explicit Occupancy(const Schedule& s) {
     for (std::size_t r = 0; r < NUM_TABLES; ++r) {
       if (!s.Table[r].Subject[0].empty()) a_ |= 1u << r;
@@ -26,6 +31,15 @@ class Occupancy {
   bool own(SubgroupType subgroup, std::size_t r) const { return subgroup == A ? inA(r) : inB(r); }
   bool other(SubgroupType subgroup, std::size_t r) const { return subgroup == A ? inB(r) : inA(r); }
 
+  unsigned a() const { return a_; }
+  unsigned b() const { return b_; }
+  unsigned freeRows() const { return ~(a_ | b_) & kRows; }
+  unsigned busyRows() const { return a_ | b_; }
+  unsigned fullRows() const { return a_ & b_; }
+  unsigned halfRows() const { return a_ ^ b_; }
+  unsigned ownRows(SubgroupType subgroup) const { return subgroup == A ? a_ : b_; }
+  unsigned otherRows(SubgroupType subgroup) const { return subgroup == A ? b_ : a_; }
+
   // cellIsReserved: for ALL both halves, for A or B its own half.
   bool reserved(SubgroupType subgroup, std::size_t r) const {
     if (subgroup == ALL) return full(r);
@@ -41,6 +55,15 @@ class Occupancy {
   unsigned a_ = 0;
   unsigned b_ = 0;
 };
+
+// Rows from..to-1 as a mask (empty when to <= from).
+unsigned rowsBetween(std::size_t from, std::size_t to) {
+  if (to <= from) return 0;
+  return ((1u << to) - 1) & ~((1u << from) - 1);
+}
+
+// The lowest row of a non-empty mask.
+std::size_t lowestRow(unsigned rows) { return static_cast<std::size_t>(std::countr_zero(rows)); }
 
 // Counters never wrap below zero, even for a call the day generation never makes (a
 // subgroup lesson of a subject without practice, or unequal halves of a whole-group pair).
@@ -189,25 +212,20 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
       // First search: the candidate row that keeps the day compact.
       Next next = Next::Test;
       if (subgroup == ALL) {
-        for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-          const bool onlyA = s.inA(i) && !s.inB(i);
-          const bool onlyB = s.inB(i) && !s.inA(i);
-          const bool nextOnlyA = s.inA(i + 1) && !s.inB(i + 1);
-          const bool nextOnlyB = s.inB(i + 1) && !s.inA(i + 1);
-          if ((onlyA && nextOnlyB) || (onlyB && nextOnlyA)) {
-            next = Next::Stop;
-            break;
-          }
-        }
-        if (next == Next::Stop) break;
+        // A row of only A next to a row of only B (either way round) leaves no room.
+        const unsigned onlyA = s.a() & ~s.b();
+        const unsigned onlyB = s.b() & ~s.a();
+        if (((onlyA & (onlyB >> 1)) | (onlyB & (onlyA >> 1))) != 0) break;
 
         // A single free row between half-occupied rows is filled; a wider gap is not.
         bool cellSubgroupReserved = false;
         std::size_t indexNotReserved = 0;
         std::size_t cellIsNotReserved = 0;
         bool chosen = false;
+        const unsigned halfRows = s.halfRows();
+        const unsigned freeRows = s.freeRows();
         for (std::size_t i = 0; i < NUM_TABLES; ++i) {
-          if (s.half(i)) {
+          if ((halfRows >> i) & 1u) {
             if (cellIsNotReserved == 0) {
               cellSubgroupReserved = true;
             } else if (cellIsNotReserved == 1) {
@@ -218,7 +236,7 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
               next = Next::Stop;
               break;
             }
-          } else if (s.free(i) && cellSubgroupReserved) {
+          } else if (((freeRows >> i) & 1u) && cellSubgroupReserved) {
             if (cellIsNotReserved == 0) indexNotReserved = i;
             ++cellIsNotReserved;
           }
@@ -226,33 +244,24 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
         if (next == Next::Stop) break;
 
         if (!chosen && !(lesson > 1 && s.busy(lesson - 1) && s.free(lesson + 1))) {
-          for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-            if (s.free(i) && s.busy(i + 1)) {
-              lesson = i;
-              break;
-            }
-          }
+          // The first free row above a busy one.
+          const unsigned above = s.freeRows() & (s.busyRows() >> 1);
+          if (above != 0) lesson = lowestRow(above);
         }
       } else if (!(lesson > 1 && s.own(subgroup, lesson - 1) && !s.own(subgroup, lesson + 1))) {
-        for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-          if (!s.own(subgroup, i) && s.own(subgroup, i + 1)) {
-            lesson = i;
-            break;
-          }
-        }
+        // The first row of the own half that is free above a taken one.
+        const unsigned own = s.ownRows(subgroup);
+        const unsigned above = ~own & (own >> 1) & Occupancy::kRows;
+        if (above != 0) lesson = lowestRow(above);
       }
 
       // The test, with at most one second search per attempt.
       for (;;) {
         if (isAfter) {
-          for (std::size_t i = 0; i + 1 < NUM_TABLES; ++i) {
-            const bool here = subgroup == ALL ? s.busy(i) : s.own(subgroup, i);
-            const bool below = subgroup == ALL ? s.free(i + 1) : !s.own(subgroup, i + 1);
-            if (here && below) {
-              lesson = i + 1;
-              break;
-            }
-          }
+          // The first free row (of the own half) below a taken one.
+          const unsigned taken = subgroup == ALL ? s.busyRows() : s.ownRows(subgroup);
+          const unsigned below = taken & ((~taken & Occupancy::kRows) >> 1);
+          if (below != 0) lesson = lowestRow(below) + 1;
         }
         cabinet = nullptr;
         cabinet2 = nullptr;
@@ -294,39 +303,26 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
 
       // Shape rule.
       if (subgroup == ALL) {
-        bool badShape = false;
-        for (std::size_t i = lesson; i + 1 < NUM_TABLES; ++i) {
-          if (s.half(i) && s.full(i + 1)) {
-            badShape = true;
-            break;
-          }
-        }
-        if (badShape) continue;
+        // From this row down, no half-taken row directly above a full one.
+        const unsigned badShape = s.halfRows() & (s.fullRows() >> 1) & ~rowsBetween(0, lesson);
+        if (badShape != 0) continue;
       } else if (!s.other(subgroup, lesson)) {
-        bool fullLessons = false;
-        bool stop = false;
-        for (std::size_t i = 0; i < lesson; ++i) {
-          if (s.full(i)) {
-            fullLessons = true;
-          } else if (fullLessons && s.other(subgroup, i)) {
-            stop = true;
-            break;
-          }
+        // Above this row, no row of only the other half below a full row.
+        const unsigned full = s.fullRows() & rowsBetween(0, lesson);
+        if (full != 0) {
+          const unsigned otherAfterFull =
+              s.otherRows(subgroup) & ~s.fullRows() & rowsBetween(lowestRow(full) + 1, lesson);
+          if (otherAfterFull != 0) break;
         }
-        if (stop) break;
       }
 
       // Gap rule: never below a free row of a half that has lessons higher up.
       if (lesson > 1) {
-        bool gap = false;
-        for (std::size_t i = 0; i + 1 < lesson; ++i) {
-          if (subgroup == ALL) {
-            gap = (s.inA(i) && !s.inA(lesson - 1)) || (s.inB(i) && !s.inB(lesson - 1));
-          } else {
-            gap = s.own(subgroup, i) && !s.own(subgroup, lesson - 1);
-          }
-          if (gap) break;
-        }
+        const unsigned higher = rowsBetween(0, lesson - 1);
+        const bool gap = subgroup == ALL
+                             ? ((s.a() & higher) != 0 && !s.inA(lesson - 1)) ||
+                                   ((s.b() & higher) != 0 && !s.inB(lesson - 1))
+                             : (s.ownRows(subgroup) & higher) != 0 && !s.own(subgroup, lesson - 1);
         if (gap) break;
       }
 
