@@ -35,25 +35,55 @@ std::vector<std::size_t> sortedPlaces(const std::vector<std::pair<const std::str
   return place;
 }
 
+// The groups in the order a day processes them (the shuffle of getKeyedGroups, same draws)
+// and the place of each in the day sorted by group name.
+struct DayOrder {
+  std::vector<std::pair<const std::string*, Group*>> groups;
+  std::vector<std::size_t> place;
+};
+
+DayOrder dayOrder(GroupMap& groups) {
+  DayOrder order;
+  if (!groups) return order;
+  std::vector<std::pair<const std::string*, Group*>> byKey;
+  byKey.reserve(groups->size());
+  bool keyedByName = true;
+  for (auto& [key, group] : *groups) {
+    byKey.emplace_back(&key, &group);
+    keyedByName = keyedByName && key == group.Name;
+  }
+  // A shuffle draws by the list's length only, so shuffling the positions draws the same
+  // numbers and gives the same order as shuffling the groups themselves.
+  std::vector<std::size_t> positions(byKey.size());
+  std::iota(positions.begin(), positions.end(), std::size_t{0});
+  shuffle(positions);
+  order.groups.reserve(byKey.size());
+  for (std::size_t p : positions) order.groups.push_back(byKey[p]);
+  // Map keys are unique and in byte order: when every group is keyed by its own name, a
+  // group's place in the sorted day is its place in the map.
+  order.place = keyedByName ? std::move(positions) : sortedPlaces(order.groups);
+  return order;
+}
+
 }  // namespace
 
 std::vector<Schedule> Generator::Generate(const Week* templ) {
   if (templ && templ->size() <= Day) return {};
 
-  const auto groups = getKeyedGroups(Groups);
+  const auto [groups, place] = dayOrder(Groups);
   const std::vector<Schedule>* templt = templ ? &(*templ)[Day] : nullptr;
 
   // Each table is built where the sort by group name will put it, so the final sort finds
   // the list in order and moves nothing.
   std::vector<Schedule> result(groups.size());
-  const std::vector<std::size_t> place = sortedPlaces(groups);
+  std::vector<std::pair<const std::string*, Subject*>> subjects;  // reused for every group
 
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const auto [key, group] = groups[g];
     Schedule& schedule = result[place[g]];
     schedule.Day = Day;  // what NewSchedule(group->Name) gives, built in place
     schedule.Group = group->Name;
-    const auto subjects = getKeyedSubjects(group->Subjects);
+    getKeyedSubjects(group->Subjects, subjects);
     Subgroup countLessons;
 
     if (Day == SUNDAY) {

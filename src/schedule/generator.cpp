@@ -65,11 +65,17 @@ namespace {
 
 // Collected in name order, then shuffled: a fixed seed gives a reproducible order.
 template <class Map, class T = typename Map::mapped_type>
-std::vector<std::pair<const std::string*, T*>> keyedShuffle(Map& map) {
-  std::vector<std::pair<const std::string*, T*>> list;
+void keyedShuffle(Map& map, std::vector<std::pair<const std::string*, T*>>& list) {
+  list.clear();
   list.reserve(map.size());
   for (auto& [key, value] : map) list.emplace_back(&key, &value);
   shuffle(list);
+}
+
+template <class Map, class T = typename Map::mapped_type>
+std::vector<std::pair<const std::string*, T*>> keyedShuffle(Map& map) {
+  std::vector<std::pair<const std::string*, T*>> list;
+  keyedShuffle(map, list);
   return list;
 }
 
@@ -92,6 +98,10 @@ std::vector<Group*> getGroups(GroupMap& groups) { return values(getKeyedGroups(g
 
 std::vector<std::pair<const std::string*, Subject*>> getKeyedSubjects(SubjectMap& subjects) {
   return keyedShuffle(subjects);
+}
+
+void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const std::string*, Subject*>>& list) {
+  keyedShuffle(subjects, list);
 }
 
 std::vector<Subject*> getSubjects(SubjectMap& subjects) { return values(getKeyedSubjects(subjects)); }

@@ -95,6 +95,8 @@ std::vector<Group*> getGroups(GroupMap& groups);
 std::vector<std::pair<const std::string*, Group*>> getKeyedGroups(GroupMap& groups);
 std::vector<Subject*> getSubjects(SubjectMap& subjects);
 std::vector<std::pair<const std::string*, Subject*>> getKeyedSubjects(SubjectMap& subjects);
+// The same into a list that is reused, so a day does not allocate one per group.
+void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const std::string*, Subject*>>& list);
 SubgroupType RandSubgroup();
 
 // Sorts tables by group name, byte by byte; stable.

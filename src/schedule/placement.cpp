@@ -217,31 +217,23 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
         const unsigned onlyB = s.b() & ~s.a();
         if (((onlyA & (onlyB >> 1)) | (onlyB & (onlyA >> 1))) != 0) break;
 
-        // A single free row between half-occupied rows is filled; a wider gap is not.
-        bool cellSubgroupReserved = false;
-        std::size_t indexNotReserved = 0;
-        std::size_t cellIsNotReserved = 0;
+        // A single free row between half-occupied rows is filled; a wider gap is not. The
+        // gap counted is the free rows after the first half-occupied row up to the next
+        // half-occupied row that has free rows before it.
         bool chosen = false;
         const unsigned halfRows = s.halfRows();
-        const unsigned freeRows = s.freeRows();
-        for (std::size_t i = 0; i < NUM_TABLES; ++i) {
-          if ((halfRows >> i) & 1u) {
-            if (cellIsNotReserved == 0) {
-              cellSubgroupReserved = true;
-            } else if (cellIsNotReserved == 1) {
-              lesson = indexNotReserved;
+        if (halfRows != 0) {
+          const unsigned freeAfter = s.freeRows() & ~rowsBetween(0, lowestRow(halfRows) + 1);
+          if (freeAfter != 0) {
+            const std::size_t firstFree = lowestRow(freeAfter);
+            const unsigned closing = halfRows & ~rowsBetween(0, firstFree + 1);
+            if (closing != 0) {
+              if (std::popcount(freeAfter & rowsBetween(0, lowestRow(closing))) > 1) break;
+              lesson = firstFree;
               chosen = true;
-              break;
-            } else {
-              next = Next::Stop;
-              break;
             }
-          } else if (((freeRows >> i) & 1u) && cellSubgroupReserved) {
-            if (cellIsNotReserved == 0) indexNotReserved = i;
-            ++cellIsNotReserved;
           }
         }
-        if (next == Next::Stop) break;
 
         if (!chosen && !(lesson > 1 && s.busy(lesson - 1) && s.free(lesson + 1))) {
           // The first free row above a busy one.
