@@ -7,6 +7,7 @@
 #include "schedule/week_json.h"
 #include "schedule/workbook.h"
 
+#include <array>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -113,9 +114,11 @@ std::string shortfallReason(const schedule::Generator& g, const schedule::Group&
     return t->second.Cabinets ? &*t->second.Cabinets : nullptr;
   };
   const bool split = group.Quantity > schedule::MAX_COUNT_WITHOUT_SUBGROUPS;
-  std::vector<schedule::Text> teachers = {s.Teacher};
-  if (split && !s.Teacher2.empty()) teachers.push_back(s.Teacher2);
-  for (const schedule::Text& name : teachers) {
+  std::array<const schedule::Text*, 2> teachers = {&s.Teacher, nullptr};
+  if (split && !s.Teacher2.empty()) teachers[1] = &s.Teacher2;
+  for (const schedule::Text* teacher : teachers) {
+    if (teacher == nullptr) continue;
+    const schedule::Text& name = *teacher;
     if (!g.inTeachers(name)) return "teacher unknown: " + name.str();
     const auto* list = rooms(name);
     if (list == nullptr || list->empty()) return "teacher without a room: " + name.str();
