@@ -214,10 +214,12 @@ class StatementUse {
 // ---- Results --------------------------------------------------------------------------------
 
 // Takes the rows read: `reserve` once with their number, then `next` gives the fields of an
-// all-zero record for each row (a reused record when only the rows are counted).
+// all-zero record for each row (a reused record when only the rows are counted), and `read`,
+// when set, is told once the row's values are in it.
 struct RecordSink {
   std::function<void(size_t rows)> reserve;
   std::function<void(std::vector<FieldRef>& refs)> next;
+  std::function<void()> read;
 };
 
 // fieldRefs into a vector reused from row to row.
@@ -227,6 +229,19 @@ void refsInto(T& record, std::vector<FieldRef>& refs) {
   boost::mp11::mp_for_each<PublicMembers<T>>([&](auto member) {
     if (isPersistentName(member.name)) refs.emplace_back(&(record.*member.pointer));
   });
+}
+
+// Zero in every field, keeping the strings' capacity: a reused record starts each row so.
+void clearFields(const std::vector<FieldRef>& refs) {
+  for (const FieldRef& ref : refs) {
+    if (auto u = std::get_if<uint64_t*>(&ref)) {
+      **u = 0;
+    } else if (auto s = std::get_if<std::string*>(&ref)) {
+      (*s)->clear();
+    } else {
+      *std::get<bool*>(ref) = false;
+    }
+  }
 }
 
 bool parseFlag(std::string_view text, bool& out) {
@@ -342,6 +357,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
       std::string error = storeColumn(layout.fields[f], refs[f], text);
       if (!error.empty() && conversionError.empty()) conversionError = std::move(error);
     }
+    if (sink.read) sink.read();
   }
   // The rows stay read; the first value that did not fit its field is reported.
   if (!conversionError.empty()) return failure(0, conversionError, sql, false);
@@ -469,7 +485,8 @@ void setStatementObserver(StatementObserver fn) {
 template <class T>
 static RecordSink appendTo(std::vector<T>& out) {
   return RecordSink{[&out](size_t rows) { out.reserve(out.size() + rows); },
-                    [&out](std::vector<FieldRef>& refs) { refsInto(out.emplace_back(), refs); }};
+                    [&out](std::vector<FieldRef>& refs) { refsInto(out.emplace_back(), refs); },
+                    nullptr};
 }
 
 template <class T>
@@ -485,9 +502,10 @@ DbStatus CountAll(size_t& count) {
   return select(textsOf<T>().selectAll, {}, layoutOf<T>(),
                 // One record takes every row: its values are only converted, never kept.
                 RecordSink{nullptr, [&](std::vector<FieldRef>& refs) {
-                             refsInto(row, refs);
+                             if (refs.empty()) refsInto(row, refs);
                              ++count;
-                           }});
+                           },
+                           nullptr});
 }
 
 template <class T>
@@ -497,12 +515,49 @@ DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlVa
   return select(sql, args, layoutOf<T>(), appendTo(out));
 }
 
+// The rows as listToJson writes them, each read into one reused record and written at once,
+// so a long list costs no record and no string per row.
+template <class T>
+static DbStatus selectJsonList(const std::string& sql, const std::vector<SqlValue>& args,
+                               std::string& out) {
+  out.assign("[");
+  T row;
+  bool first = true;
+  DbStatus status = select(sql, args, layoutOf<T>(),
+                           RecordSink{[&](size_t rows) { out.reserve(2 + rows * kJsonBytesPerRecord); },
+                                      [&](std::vector<FieldRef>& refs) {
+                                        if (refs.empty()) {
+                                          refsInto(row, refs);
+                                        } else {
+                                          clearFields(refs);
+                                        }
+                                      },
+                                      [&] {
+                                        if (!first) out += ',';
+                                        first = false;
+                                        appendRecordJson(out, row);
+                                      }});
+  out += "]\n";
+  return status;
+}
+
+template <class T>
+DbStatus ListAllJson(std::string& out) {
+  return selectJsonList<T>(textsOf<T>().selectAll, {}, out);
+}
+
+template <class T>
+DbStatus ListWhereJson(std::string& out, std::string_view cond, std::vector<SqlValue> args) {
+  return selectJsonList<T>(textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")", args, out);
+}
+
 template <class T>
 static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlValue>& args,
                           bool keep = true) {
   out = T{};
   return select(sql, args, layoutOf<T>(),
-                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) { refsInto(out, refs); }}, keep);
+                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) { refsInto(out, refs); }, nullptr},
+                keep);
 }
 
 template <class T>
@@ -572,6 +627,9 @@ DbStatus UpdateFromRecord(T& target, const T& changes) {
   template DbStatus CountAll<Kind>(size_t&);                                               \
   template DbStatus ListWhere<Kind>(std::vector<Kind>&, std::string_view,                  \
                                     std::vector<SqlValue>);                                \
+  template DbStatus ListAllJson<Kind>(std::string&);                                       \
+  template DbStatus ListWhereJson<Kind>(std::string&, std::string_view,                    \
+                                        std::vector<SqlValue>);                            \
   template DbStatus FirstWhere<Kind>(Kind&, std::string_view, std::vector<SqlValue>);      \
   template DbStatus FirstByKey<Kind>(Kind&, uint64_t);                                     \
   template DbStatus Insert<Kind>(Kind&);                                                   \
