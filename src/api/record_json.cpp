@@ -265,19 +265,33 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
+namespace {
+
+// What comes before each field's value: "ID": for the first, ,"Name": for the others.
+template <class T>
+const std::vector<std::string>& memberPrefixes() {
+  static const std::vector<std::string> prefixes = [] {
+    std::vector<std::string> p;
+    for (const FieldInfo& f : layoutOf<T>().fields) {
+      p.push_back((p.empty() ? "\"" : ",\"") + std::string(f.name) + "\":");  // identifiers
+    }
+    return p;
+  }();
+  return prefixes;
+}
+
+}  // namespace
+
 // Straight over the described members: lists write one record per row, so nothing is
-// allocated here.
+// allocated or measured here.
 template <class T>
 void appendRecordJson(std::string& out, const T& record) {
+  const std::vector<std::string>& prefixes = memberPrefixes<T>();
+  size_t i = 0;
   out += '{';
-  bool first = true;
   boost::mp11::mp_for_each<PublicMembers<T>>([&](auto member) {
     if (!isPersistentName(member.name)) return;
-    if (!first) out += ',';
-    first = false;
-    out += '"';
-    out += member.name;  // an identifier: nothing to escape
-    out += "\":";
+    out += prefixes[i++];
     appendValue(out, record.*member.pointer);
   });
   out += '}';

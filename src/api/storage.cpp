@@ -258,37 +258,42 @@ bool parseFlag(std::string_view text, bool& out) {
   return false;
 }
 
-// Stores one column value into its field; returns "" or the conversion error.
-std::string storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text) {
+// Stores one column value into its field; false when it does not convert, with the error in
+// *error unless one is there already (the first one is reported).
+bool storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text,
+                 std::string* error) {
+  auto fail = [&](const char* into) {
+    if (error->empty()) {
+      *error = "cannot convert column `" + field.column + "` value \"" + std::string(text) +
+               "\" to " + into;
+    }
+    return false;
+  };
   switch (field.type) {
     case FieldType::Text:
       std::get<std::string*>(ref)->assign(text.data(), text.size());  // reuses its capacity
-      return "";
+      return true;
     case FieldType::Unsigned: {
       uint64_t value = 0;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return "cannot convert column `" + field.column + "` value \"" + std::string(text) +
-               "\" to an unsigned integer";
+        return fail("an unsigned integer");
       }
       *std::get<uint64_t*>(ref) = value;
-      return "";
+      return true;
     }
     case FieldType::Flag:
-      if (!parseFlag(text, *std::get<bool*>(ref))) {
-        return "cannot convert column `" + field.column + "` value \"" + std::string(text) +
-               "\" to a flag";
-      }
-      return "";
+      if (!parseFlag(text, *std::get<bool*>(ref))) return fail("a flag");
+      return true;
   }
-  return "";
+  return true;
 }
 
 // Reads every row of an executed statement into records. Columns match fields by name;
 // unknown columns are ignored and NULL leaves the field at zero. Every value is fetched
 // as text and converted here, so any integer or text column type works.
 Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& layout,
-                 const RecordSink& sink) {
+                 settings::ResultBuffers& buffers, const RecordSink& sink) {
   std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> meta(mysql_stmt_result_metadata(stmt),
                                                                &mysql_free_result);
   if (!meta) return stmtFailure(stmt, sql, false);
@@ -305,25 +310,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
 
   if (mysql_stmt_store_result(stmt) != 0) return stmtFailure(stmt, sql, false);
   if (sink.reserve) sink.reserve(static_cast<size_t>(mysql_stmt_num_rows(stmt)));
-
-  constexpr unsigned long kInitialBuffer = 64;
-  std::vector<std::string> buffers(columns, std::string(kInitialBuffer, '\0'));
-  std::vector<unsigned long> lengths(columns);
-  std::vector<my_bool> nulls(columns), errors(columns);
-  std::vector<MYSQL_BIND> binds(columns);
-  auto bindAll = [&] {
-    for (unsigned c = 0; c < columns; ++c) {
-      binds[c] = MYSQL_BIND{};
-      binds[c].buffer_type = MYSQL_TYPE_STRING;
-      binds[c].buffer = buffers[c].data();
-      binds[c].buffer_length = buffers[c].size();
-      binds[c].length = &lengths[c];
-      binds[c].is_null = &nulls[c];
-      binds[c].error = &errors[c];
-    }
-    return mysql_stmt_bind_result(stmt, binds.data()) == 0;
-  };
-  if (!bindAll()) return stmtFailure(stmt, sql, false);
+  if (!buffers.bind(stmt, columns)) return stmtFailure(stmt, sql, false);
 
   std::string conversionError;
   std::vector<FieldRef> refs;
@@ -332,30 +319,15 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
     int rc = mysql_stmt_fetch(stmt);
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) return stmtFailure(stmt, sql, false);
-    if (rc == MYSQL_DATA_TRUNCATED) {
-      // Grow the buffers of long values, fetch those columns again, keep the larger buffers.
-      bool grew = false;
-      for (unsigned c = 0; c < columns; ++c) {
-        if (nulls[c] || lengths[c] <= buffers[c].size()) continue;
-        buffers[c].assign(lengths[c], '\0');
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = buffers[c].data();
-        b.buffer_length = buffers[c].size();
-        b.length = &lengths[c];
-        b.is_null = &nulls[c];
-        if (mysql_stmt_fetch_column(stmt, &b, c, 0) != 0) return stmtFailure(stmt, sql, false);
-        grew = true;
-      }
-      if (grew && !bindAll()) return stmtFailure(stmt, sql, false);
+    // Long values: their buffers grow and they are fetched again; the larger buffers stay.
+    if (rc == MYSQL_DATA_TRUNCATED && !buffers.refetchTruncated(stmt)) {
+      return stmtFailure(stmt, sql, false);
     }
     sink.next(refs);
     for (unsigned c = 0; c < columns; ++c) {
       const int f = fieldOfColumn[c];
-      if (f < 0 || nulls[c]) continue;
-      std::string_view text(buffers[c].data(), std::min<size_t>(lengths[c], buffers[c].size()));
-      std::string error = storeColumn(layout.fields[f], refs[f], text);
-      if (!error.empty() && conversionError.empty()) conversionError = std::move(error);
+      if (f < 0 || buffers.isNull(c)) continue;
+      storeColumn(layout.fields[f], refs[f], buffers.value(c), &conversionError);
     }
     if (sink.read) sink.read();
   }
@@ -372,7 +344,7 @@ DbStatus select(const std::string& sql, const std::vector<SqlValue>& args,
     StatementUse stmt(lease, sql, keep);
     Outcome o = stmt.execute(params, true);
     if (!o.ok) return o;
-    o = readRows(stmt.get(), sql, layout, sink);
+    o = readRows(stmt.get(), sql, layout, lease.results(), sink);
     // A value that did not convert leaves the statement sound; other failures drop it.
     if (!o.ok && o.code != 0) stmt.failed(o);
     return o;

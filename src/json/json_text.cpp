@@ -81,6 +81,11 @@ void appendString(std::string& out, std::string_view s) {
       ++i;
       continue;
     }
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size() &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+      i += 2;  // a two-byte letter (Cyrillic, say): always valid, never escaped
+      continue;
+    }
     size_t len = validSequenceLength(s, i);
     if (len == 0) {
       flush();
