@@ -263,10 +263,6 @@ class RecordHandler {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-}  // namespace
-
-namespace {
-
 // What comes before each field's value: "ID": for the first, ,"Name": for the others.
 template <class T>
 const std::vector<std::string>& memberPrefixes() {

@@ -258,21 +258,19 @@ bool parseFlag(std::string_view text, bool& out) {
   return false;
 }
 
-// Stores one column value into its field; false when it does not convert, with the error in
-// *error unless one is there already (the first one is reported).
-bool storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text,
+// Stores one column value into its field. A value that does not convert leaves the field as
+// it is and puts the error in *error, unless one is there already (the first is reported).
+void storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text,
                  std::string* error) {
   auto fail = [&](const char* into) {
-    if (error->empty()) {
-      *error = "cannot convert column `" + field.column + "` value \"" + std::string(text) +
-               "\" to " + into;
-    }
-    return false;
+    if (!error->empty()) return;
+    *error = "cannot convert column `" + field.column + "` value \"" + std::string(text) +
+             "\" to " + into;
   };
   switch (field.type) {
     case FieldType::Text:
       std::get<std::string*>(ref)->assign(text.data(), text.size());  // reuses its capacity
-      return true;
+      return;
     case FieldType::Unsigned: {
       uint64_t value = 0;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -280,13 +278,12 @@ bool storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view t
         return fail("an unsigned integer");
       }
       *std::get<uint64_t*>(ref) = value;
-      return true;
+      return;
     }
     case FieldType::Flag:
-      if (!parseFlag(text, *std::get<bool*>(ref))) return fail("a flag");
-      return true;
+      if (!parseFlag(text, *std::get<bool*>(ref))) fail("a flag");
+      return;
   }
-  return true;
 }
 
 // Reads every row of an executed statement into records. Columns match fields by name;
