@@ -9,12 +9,15 @@
 # 100 benchmark teachers for the run and put back afterwards.
 #
 #   bench/records_bench.sh            (after cmake --build build)
-# Environment: BENCH_SECONDS (default 10), BENCH_CONNECTIONS (default 64).
+# Environment: BENCH_SECONDS (default 10), BENCH_CONNECTIONS (default 64), BENCH_ROUNDS
+# (default 1: how many times the four measurements are repeated, one table row per route and
+# round).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SECONDS_EACH=${BENCH_SECONDS:-10}
 CONNECTIONS=${BENCH_CONNECTIONS:-64}
+ROUNDS=${BENCH_ROUNDS:-1}
 SERVER=$ROOT/build/timetable-server
 BASELINE=$ROOT/build/records_baseline_tool
 
@@ -104,20 +107,56 @@ baseline_rate() {
     sed -n 's/.*, \([0-9.]*\) req\/s$/\1/p'
 }
 
-echo "== service: GET /api/teacher/3"
-service_id=$(wrk_rate http://127.0.0.1/api/teacher/3)
-echo "== service: GET /api/teacher/"
-service_list=$(wrk_rate http://127.0.0.1/api/teacher/)
+# CPU time per request, to compare the two sides apart from how much of the shared machine
+# each got: the load generator's (wrk or the baseline tool) plus the database's, plus the
+# server's for the service. Left out ("-") when the database's process cannot be read.
+HZ=$(getconf CLK_TCK)
+db_pid=$(cat "$(sql -N -e 'SELECT @@pid_file')" 2>/dev/null || true)
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+seconds_of() { # bash's "1m2.345s" as seconds
+  awk '{ split($0, p, "m"); sub("s", "", p[2]); print p[1] * 60 + p[2] }' <<<"$1"
+}
+# Runs a rate function; prints "rate cpu-µs-per-request".
+measure() {
+  local before=0 after=0 pid out rate child
+  [ -n "$db_pid" ] || { echo "$("$@") -"; return; }
+  for pid in "$db_pid" $server_pid; do before=$((before + $(ticks "$pid"))); done
+  out=$("$@"; times)
+  for pid in "$db_pid" $server_pid; do after=$((after + $(ticks "$pid"))); done
+  rate=$(head -n1 <<<"$out")
+  # The last line of `times`: user and system time of the finished children.
+  read -r user system < <(tail -n1 <<<"$out")
+  child=$(awk -v u="$(seconds_of "$user")" -v s="$(seconds_of "$system")" 'BEGIN {print u + s}')
+  awk -v r="$rate" -v t="$SECONDS_EACH" -v c="$child" -v d=$((after - before)) -v hz="$HZ" -v rate="$rate" \
+    'BEGIN {printf "%s %.0f\n", rate, (c + d / hz) * 1e6 / (r * t)}'
+}
+
+# Each round measures the service, then the baseline, so that a round's ratio compares runs
+# close in time; on a shared machine the rounds show the spread.
+results=()
+for round in $(seq 1 "$ROUNDS"); do
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  echo "== round $round: service: GET /api/teacher/3"
+  read -r service_id service_id_cpu < <(measure wrk_rate http://127.0.0.1/api/teacher/3)
+  echo "== round $round: service: GET /api/teacher/"
+  read -r service_list service_list_cpu < <(measure wrk_rate http://127.0.0.1/api/teacher/)
+  saved_server=$server_pid; server_pid=""  # idle while the baseline runs
+  echo "== round $round: baseline: the statements of GET /api/teacher/3"
+  read -r baseline_id baseline_id_cpu < <(measure baseline_rate id)
+  echo "== round $round: baseline: the statement of GET /api/teacher/"
+  read -r baseline_list baseline_list_cpu < <(measure baseline_rate list)
+  server_pid=$saved_server
+  results+=("$round|GET /api/teacher/3|$service_id|$baseline_id|$service_id_cpu|$baseline_id_cpu|$load")
+  results+=("$round|GET /api/teacher/|$service_list|$baseline_list|$service_list_cpu|$baseline_list_cpu|$load")
+done
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
 
-echo "== baseline: the statements of GET /api/teacher/3"
-baseline_id=$(baseline_rate id)
-echo "== baseline: the statement of GET /api/teacher/"
-baseline_list=$(baseline_rate list)
-
 echo
-printf "%-22s %12s %12s %8s\n" "request" "service/s" "baseline/s" "ratio"
-for row in "GET /api/teacher/3|$service_id|$baseline_id" "GET /api/teacher/|$service_list|$baseline_list"; do
-  IFS='|' read -r name s b <<<"$row"
-  printf "%-22s %12s %12s %8s\n" "$name" "$s" "$b" "$(awk -v s="$s" -v b="$b" 'BEGIN {printf "%.2f", s / b}')"
+printf "%-5s %-20s %10s %10s %6s %9s %9s %6s  %s\n" "round" "request" "service/s" "baseline/s" \
+  "ratio" "svc µs/r" "base µs/r" "ratio" "load before"
+for row in "${results[@]}"; do
+  IFS='|' read -r round name s b sc bc load <<<"$row"
+  printf "%-5s %-20s %10s %10s %6s %9s %9s %6s  %s\n" "$round" "$name" "$s" "$b" \
+    "$(awk -v s="$s" -v b="$b" 'BEGIN {printf "%.2f", s / b}')" "$sc" "$bc" \
+    "$(awk -v s="$sc" -v b="$bc" 'BEGIN {if (s + 0 > 0) printf "%.2f", b / s; else print "-"}')" "$load"
 done

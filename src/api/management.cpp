@@ -66,7 +66,10 @@ std::string time12(const std::tm& t) {
 }
 
 void writeConsoleLine(std::initializer_list<std::string_view> items) {
-  std::string line;
+  // Every request writes a few lines: each thread builds them in a buffer of its own, kept
+  // from line to line instead of allocated for each.
+  thread_local std::string line;
+  line.clear();
   bool first = true;
   for (std::string_view item : items) {
     if (!first) line += ' ';
@@ -88,7 +91,10 @@ void showAPIRequest(const http::Request& r) {
   const std::string t24 = time24(now);
   writeConsoleLine({"[", t24, "] ", color::Green, r.method, color::Reset, " request from ", r.remote_address,
                     " to ", r.path});
-  std::string entry = "[" + time12(now) + "] " + r.method + " request from " + r.remote_address + " to " + r.path + "\n";
+  thread_local std::string entry;  // as the console line's buffer
+  entry.clear();
+  entry.append("[").append(time12(now)).append("] ").append(r.method).append(" request from ");
+  entry.append(r.remote_address).append(" to ").append(r.path).append("\n");
   appendRequestEntry("./log/Requests_API.log", entry, t24, "Error writing to API log file");
 }
 
@@ -107,7 +113,9 @@ void PrintConsole(std::string_view message) {
 }
 
 void printError(std::string_view error) {
-  std::string item = "[" + time24(localNow()) + "] Error:";
+  std::string item = "[";
+  item += time24(localNow());
+  item += "] Error:";
   item += error;
   writeConsoleLine({item});
 }

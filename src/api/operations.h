@@ -62,24 +62,25 @@ void updateFromBody(http::ResponseWriter& w, const http::Request& r, BadBody rep
   writeResult(w, done);
 }
 
+// Lists are written as their rows are read: no records are kept for them.
 template <class T>
 void answerAll(http::ResponseWriter& w) {
-  std::vector<T> list;
-  if (!ListAll(list)) {
+  std::string json;
+  if (!ListAllJson<T>(json)) {
     writeError(w, kDatabaseError);
     return;
   }
-  writeList(w, list);
+  writeJson(w, std::move(json));
 }
 
 template <class T>
 void answerWhere(http::ResponseWriter& w, std::string_view cond, std::vector<SqlValue> args) {
-  std::vector<T> list;
-  if (!ListWhere(list, cond, std::move(args))) {
+  std::string json;
+  if (!ListWhereJson<T>(json, cond, std::move(args))) {
     writeError(w, kDatabaseError);
     return;
   }
-  writeList(w, list);
+  writeJson(w, std::move(json));
 }
 
 // The first record matching; the all-zero record when there is none.

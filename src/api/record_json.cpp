@@ -11,26 +11,13 @@
 namespace api {
 namespace {
 
-void appendFields(std::string& out, const RecordLayout& layout,
-                  const std::vector<ConstFieldRef>& refs) {
-  out += '{';
+void appendValue(std::string& out, uint64_t value) {
   char digits[24];
-  for (size_t i = 0; i < refs.size(); ++i) {
-    if (i > 0) out += ',';
-    out += '"';
-    out += layout.fields[i].name;  // an identifier: nothing to escape
-    out += "\":";
-    if (auto u = std::get_if<const uint64_t*>(&refs[i])) {
-      auto end = std::to_chars(digits, digits + sizeof digits, **u).ptr;
-      out.append(digits, end);
-    } else if (auto s = std::get_if<const std::string*>(&refs[i])) {
-      json::appendString(out, **s);
-    } else {
-      out += *std::get<const bool*>(refs[i]) ? "true" : "false";
-    }
-  }
-  out += '}';
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
 }
+void appendValue(std::string& out, const std::string& value) { json::appendString(out, value); }
+void appendValue(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 // ---- Decoding -------------------------------------------------------------------------------
 
@@ -276,11 +263,34 @@ class RecordHandler {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// What comes before each field's value: "ID": for the first, ,"Name": for the others.
+template <class T>
+const std::vector<std::string>& memberPrefixes() {
+  static const std::vector<std::string> prefixes = [] {
+    std::vector<std::string> p;
+    for (const FieldInfo& f : layoutOf<T>().fields) {
+      p.push_back((p.empty() ? "\"" : ",\"") + std::string(f.name) + "\":");  // identifiers
+    }
+    return p;
+  }();
+  return prefixes;
+}
+
 }  // namespace
 
+// Straight over the described members: lists write one record per row, so nothing is
+// allocated or measured here.
 template <class T>
 void appendRecordJson(std::string& out, const T& record) {
-  appendFields(out, layoutOf<T>(), fieldRefs(record));
+  const std::vector<std::string>& prefixes = memberPrefixes<T>();
+  size_t i = 0;
+  out += '{';
+  boost::mp11::mp_for_each<PublicMembers<T>>([&](auto member) {
+    if (!isPersistentName(member.name)) return;
+    out += prefixes[i++];
+    appendValue(out, record.*member.pointer);
+  });
+  out += '}';
 }
 
 template <class T>
@@ -294,8 +304,7 @@ std::string recordToJson(const T& record) {
 template <class T>
 std::string listToJson(const std::vector<T>& list) {
   std::string out;
-  // A guess at a record's size saves most of the regrowing of a long list.
-  out.reserve(2 + list.size() * 128);
+  out.reserve(2 + list.size() * kJsonBytesPerRecord);
   out += '[';
   for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out += ',';

@@ -29,6 +29,13 @@ void writeError(http::ResponseWriter& w, std::string_view text) { writeEnvelope(
 
 void writeResult(http::ResponseWriter& w, std::string_view text) { writeEnvelope(w, "Result", text); }
 
+void writeJson(http::ResponseWriter& w, std::string&& json) {
+  if (!w.body().empty()) return w.write(json);
+  // The same as write() into an empty body.
+  w.writeHeader(200);
+  w.mutableBody() = std::move(json);
+}
+
 std::string removeFirst(std::string_view path, std::string_view prefix) {
   size_t at = path.find(prefix);
   if (at == std::string_view::npos) return std::string(path);

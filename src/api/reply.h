@@ -32,14 +32,8 @@ void writeRecord(http::ResponseWriter& w, const T& record) {
   w.write(recordToJson(record));
 }
 
-template <class T>
-void writeList(http::ResponseWriter& w, const std::vector<T>& list) {
-  std::string json = listToJson(list);
-  if (!w.body().empty()) return w.write(json);
-  // The same as write() into an empty body, without copying a long list.
-  w.writeHeader(200);
-  w.mutableBody() = std::move(json);
-}
+// Writes a whole JSON text; into an empty body it is moved, not copied.
+void writeJson(http::ResponseWriter& w, std::string&& json);
 
 // The path with the first occurrence of `prefix` removed; for a routed path, what follows it.
 std::string removeFirst(std::string_view path, std::string_view prefix);

@@ -214,10 +214,12 @@ class StatementUse {
 // ---- Results --------------------------------------------------------------------------------
 
 // Takes the rows read: `reserve` once with their number, then `next` gives the fields of an
-// all-zero record for each row (a reused record when only the rows are counted).
+// all-zero record for each row (a reused record when only the rows are counted), and `read`,
+// when set, is told once the row's values are in it.
 struct RecordSink {
   std::function<void(size_t rows)> reserve;
   std::function<void(std::vector<FieldRef>& refs)> next;
+  std::function<void()> read;
 };
 
 // fieldRefs into a vector reused from row to row.
@@ -227,6 +229,19 @@ void refsInto(T& record, std::vector<FieldRef>& refs) {
   boost::mp11::mp_for_each<PublicMembers<T>>([&](auto member) {
     if (isPersistentName(member.name)) refs.emplace_back(&(record.*member.pointer));
   });
+}
+
+// Zero in every field, keeping the strings' capacity: a reused record starts each row so.
+void clearFields(const std::vector<FieldRef>& refs) {
+  for (const FieldRef& ref : refs) {
+    if (auto u = std::get_if<uint64_t*>(&ref)) {
+      **u = 0;
+    } else if (auto s = std::get_if<std::string*>(&ref)) {
+      (*s)->clear();
+    } else {
+      *std::get<bool*>(ref) = false;
+    }
+  }
 }
 
 bool parseFlag(std::string_view text, bool& out) {
@@ -243,37 +258,39 @@ bool parseFlag(std::string_view text, bool& out) {
   return false;
 }
 
-// Stores one column value into its field; returns "" or the conversion error.
-std::string storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text) {
+// Stores one column value into its field. A value that does not convert leaves the field as
+// it is and puts the error in *error, unless one is there already (the first is reported).
+void storeColumn(const FieldInfo& field, const FieldRef& ref, std::string_view text,
+                 std::string* error) {
+  auto fail = [&](const char* into) {
+    if (!error->empty()) return;
+    *error = "cannot convert column `" + field.column + "` value \"" + std::string(text) +
+             "\" to " + into;
+  };
   switch (field.type) {
     case FieldType::Text:
       std::get<std::string*>(ref)->assign(text.data(), text.size());  // reuses its capacity
-      return "";
+      return;
     case FieldType::Unsigned: {
       uint64_t value = 0;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return "cannot convert column `" + field.column + "` value \"" + std::string(text) +
-               "\" to an unsigned integer";
+        return fail("an unsigned integer");
       }
       *std::get<uint64_t*>(ref) = value;
-      return "";
+      return;
     }
     case FieldType::Flag:
-      if (!parseFlag(text, *std::get<bool*>(ref))) {
-        return "cannot convert column `" + field.column + "` value \"" + std::string(text) +
-               "\" to a flag";
-      }
-      return "";
+      if (!parseFlag(text, *std::get<bool*>(ref))) fail("a flag");
+      return;
   }
-  return "";
 }
 
 // Reads every row of an executed statement into records. Columns match fields by name;
 // unknown columns are ignored and NULL leaves the field at zero. Every value is fetched
 // as text and converted here, so any integer or text column type works.
 Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& layout,
-                 const RecordSink& sink) {
+                 settings::ResultBuffers& buffers, const RecordSink& sink) {
   std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> meta(mysql_stmt_result_metadata(stmt),
                                                                &mysql_free_result);
   if (!meta) return stmtFailure(stmt, sql, false);
@@ -290,25 +307,7 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
 
   if (mysql_stmt_store_result(stmt) != 0) return stmtFailure(stmt, sql, false);
   if (sink.reserve) sink.reserve(static_cast<size_t>(mysql_stmt_num_rows(stmt)));
-
-  constexpr unsigned long kInitialBuffer = 64;
-  std::vector<std::string> buffers(columns, std::string(kInitialBuffer, '\0'));
-  std::vector<unsigned long> lengths(columns);
-  std::vector<my_bool> nulls(columns), errors(columns);
-  std::vector<MYSQL_BIND> binds(columns);
-  auto bindAll = [&] {
-    for (unsigned c = 0; c < columns; ++c) {
-      binds[c] = MYSQL_BIND{};
-      binds[c].buffer_type = MYSQL_TYPE_STRING;
-      binds[c].buffer = buffers[c].data();
-      binds[c].buffer_length = buffers[c].size();
-      binds[c].length = &lengths[c];
-      binds[c].is_null = &nulls[c];
-      binds[c].error = &errors[c];
-    }
-    return mysql_stmt_bind_result(stmt, binds.data()) == 0;
-  };
-  if (!bindAll()) return stmtFailure(stmt, sql, false);
+  if (!buffers.bind(stmt, columns)) return stmtFailure(stmt, sql, false);
 
   std::string conversionError;
   std::vector<FieldRef> refs;
@@ -317,31 +316,17 @@ Outcome readRows(MYSQL_STMT* stmt, const std::string& sql, const RecordLayout& l
     int rc = mysql_stmt_fetch(stmt);
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) return stmtFailure(stmt, sql, false);
-    if (rc == MYSQL_DATA_TRUNCATED) {
-      // Grow the buffers of long values, fetch those columns again, keep the larger buffers.
-      bool grew = false;
-      for (unsigned c = 0; c < columns; ++c) {
-        if (nulls[c] || lengths[c] <= buffers[c].size()) continue;
-        buffers[c].assign(lengths[c], '\0');
-        MYSQL_BIND b{};
-        b.buffer_type = MYSQL_TYPE_STRING;
-        b.buffer = buffers[c].data();
-        b.buffer_length = buffers[c].size();
-        b.length = &lengths[c];
-        b.is_null = &nulls[c];
-        if (mysql_stmt_fetch_column(stmt, &b, c, 0) != 0) return stmtFailure(stmt, sql, false);
-        grew = true;
-      }
-      if (grew && !bindAll()) return stmtFailure(stmt, sql, false);
+    // Long values: their buffers grow and they are fetched again; the larger buffers stay.
+    if (rc == MYSQL_DATA_TRUNCATED && !buffers.refetchTruncated(stmt)) {
+      return stmtFailure(stmt, sql, false);
     }
     sink.next(refs);
     for (unsigned c = 0; c < columns; ++c) {
       const int f = fieldOfColumn[c];
-      if (f < 0 || nulls[c]) continue;
-      std::string_view text(buffers[c].data(), std::min<size_t>(lengths[c], buffers[c].size()));
-      std::string error = storeColumn(layout.fields[f], refs[f], text);
-      if (!error.empty() && conversionError.empty()) conversionError = std::move(error);
+      if (f < 0 || buffers.isNull(c)) continue;
+      storeColumn(layout.fields[f], refs[f], buffers.value(c), &conversionError);
     }
+    if (sink.read) sink.read();
   }
   // The rows stay read; the first value that did not fit its field is reported.
   if (!conversionError.empty()) return failure(0, conversionError, sql, false);
@@ -356,7 +341,7 @@ DbStatus select(const std::string& sql, const std::vector<SqlValue>& args,
     StatementUse stmt(lease, sql, keep);
     Outcome o = stmt.execute(params, true);
     if (!o.ok) return o;
-    o = readRows(stmt.get(), sql, layout, sink);
+    o = readRows(stmt.get(), sql, layout, lease.results(), sink);
     // A value that did not convert leaves the statement sound; other failures drop it.
     if (!o.ok && o.code != 0) stmt.failed(o);
     return o;
@@ -469,7 +454,8 @@ void setStatementObserver(StatementObserver fn) {
 template <class T>
 static RecordSink appendTo(std::vector<T>& out) {
   return RecordSink{[&out](size_t rows) { out.reserve(out.size() + rows); },
-                    [&out](std::vector<FieldRef>& refs) { refsInto(out.emplace_back(), refs); }};
+                    [&out](std::vector<FieldRef>& refs) { refsInto(out.emplace_back(), refs); },
+                    nullptr};
 }
 
 template <class T>
@@ -485,9 +471,10 @@ DbStatus CountAll(size_t& count) {
   return select(textsOf<T>().selectAll, {}, layoutOf<T>(),
                 // One record takes every row: its values are only converted, never kept.
                 RecordSink{nullptr, [&](std::vector<FieldRef>& refs) {
-                             refsInto(row, refs);
+                             if (refs.empty()) refsInto(row, refs);
                              ++count;
-                           }});
+                           },
+                           nullptr});
 }
 
 template <class T>
@@ -497,12 +484,49 @@ DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlVa
   return select(sql, args, layoutOf<T>(), appendTo(out));
 }
 
+// The rows as listToJson writes them, each read into one reused record and written at once,
+// so a long list costs no record and no string per row.
+template <class T>
+static DbStatus selectJsonList(const std::string& sql, const std::vector<SqlValue>& args,
+                               std::string& out) {
+  out.assign("[");
+  T row;
+  bool first = true;
+  DbStatus status = select(sql, args, layoutOf<T>(),
+                           RecordSink{[&](size_t rows) { out.reserve(2 + rows * kJsonBytesPerRecord); },
+                                      [&](std::vector<FieldRef>& refs) {
+                                        if (refs.empty()) {
+                                          refsInto(row, refs);
+                                        } else {
+                                          clearFields(refs);
+                                        }
+                                      },
+                                      [&] {
+                                        if (!first) out += ',';
+                                        first = false;
+                                        appendRecordJson(out, row);
+                                      }});
+  out += "]\n";
+  return status;
+}
+
+template <class T>
+DbStatus ListAllJson(std::string& out) {
+  return selectJsonList<T>(textsOf<T>().selectAll, {}, out);
+}
+
+template <class T>
+DbStatus ListWhereJson(std::string& out, std::string_view cond, std::vector<SqlValue> args) {
+  return selectJsonList<T>(textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")", args, out);
+}
+
 template <class T>
 static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlValue>& args,
                           bool keep = true) {
   out = T{};
   return select(sql, args, layoutOf<T>(),
-                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) { refsInto(out, refs); }}, keep);
+                RecordSink{nullptr, [&](std::vector<FieldRef>& refs) { refsInto(out, refs); }, nullptr},
+                keep);
 }
 
 template <class T>
@@ -572,6 +596,9 @@ DbStatus UpdateFromRecord(T& target, const T& changes) {
   template DbStatus CountAll<Kind>(size_t&);                                               \
   template DbStatus ListWhere<Kind>(std::vector<Kind>&, std::string_view,                  \
                                     std::vector<SqlValue>);                                \
+  template DbStatus ListAllJson<Kind>(std::string&);                                       \
+  template DbStatus ListWhereJson<Kind>(std::string&, std::string_view,                    \
+                                        std::vector<SqlValue>);                            \
   template DbStatus FirstWhere<Kind>(Kind&, std::string_view, std::vector<SqlValue>);      \
   template DbStatus FirstByKey<Kind>(Kind&, uint64_t);                                     \
   template DbStatus Insert<Kind>(Kind&);                                                   \

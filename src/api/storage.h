@@ -29,6 +29,10 @@ template <class T> DbStatus ListAll(std::vector<T>& out);
 template <class T> DbStatus CountAll(size_t& count);
 // SELECT * FROM `t` WHERE (cond)
 template <class T> DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args);
+// The same statements, answered as the JSON text of listToJson: every row read and checked
+// as the lists above do, written as it is read instead of kept.
+template <class T> DbStatus ListAllJson(std::string& out);
+template <class T> DbStatus ListWhereJson(std::string& out, std::string_view cond, std::vector<SqlValue> args);
 // ... WHERE (cond) ORDER BY `t`.`id` ASC LIMIT 1; no row leaves `out` all zero and is ok.
 template <class T> DbStatus FirstWhere(T& out, std::string_view cond, std::vector<SqlValue> args);
 // ... WHERE (`t`.`id` = k) ORDER BY `t`.`id` ASC LIMIT 1

@@ -2,6 +2,7 @@
 // Safe for concurrent use; reconnects when the database was down at start or went away.
 #pragma once
 
+#include "settings/result_buffers.h"
 #include "settings/settings.h"
 #include "settings/statement_cache.h"
 
@@ -14,7 +15,8 @@ namespace settings {
 
 class ConnectionPool;
 
-// One open connection and the statements kept prepared on it; both go together.
+// One open connection, the statements kept prepared on it and the buffers its results are
+// read into; they go together.
 struct Connection {
   Connection(MYSQL* m, unsigned g) : mysql(m), generation(g) {}
   Connection(const Connection&) = delete;
@@ -25,6 +27,7 @@ struct Connection {
   MYSQL* mysql;
   unsigned generation;  // of the pool's settings it was made with
   StatementCache statements;
+  ResultBuffers results;
 };
 
 // A connection borrowed from the pool for one statement or one transaction; returned on
@@ -40,6 +43,8 @@ class Lease {
   MYSQL* get() const { return conn_ ? conn_->mysql : nullptr; }
   // The statements kept prepared on this connection; only valid while get() != nullptr.
   StatementCache& statements() const { return conn_->statements; }
+  // The buffers for reading a result on this connection; the same validity.
+  ResultBuffers& results() const { return conn_->results; }
   explicit operator bool() const { return conn_ != nullptr; }
   // The connection was idle in the pool, so the server may have dropped it meanwhile: a
   // statement whose first round trip fails with a lost connection may be retried once.

@@ -274,6 +274,37 @@ TEST_F(Storage, LongAndNonAsciiTextsRoundTrip) {
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(all[i].Name, names[i]) << i;
 }
 
+// One connection reads every result into the same buffers: a value far beyond what they keep,
+// then short ones, other tables with other columns, and the long one again.
+TEST_F(Storage, ResultsOnOneConnectionReadEveryValueWhole) {
+  settings::DB.closeIdle();  // from here on, the test uses one connection
+  testdb::exec("ALTER TABLE `subject` MODIFY `name` MEDIUMTEXT NOT NULL");
+  const std::string huge(100 * 1024, 'h');
+  api::Subject longOne, shortOne;
+  longOne.Name = huge;
+  shortOne.Name = "Физика";
+  ASSERT_TRUE(api::Insert(longOne));
+  ASSERT_TRUE(api::Insert(shortOne));
+  api::Teacher t = teacher("Иванова", 4);
+  ASSERT_TRUE(api::Insert(t));
+
+  for (int round = 0; round < 2; ++round) {
+    std::vector<api::Subject> subjects;
+    ASSERT_TRUE(api::ListAll(subjects));
+    ASSERT_EQ(subjects.size(), 2u);
+    EXPECT_EQ(subjects[0].Name, huge);
+    EXPECT_EQ(subjects[1].Name, "Физика");
+    api::Subject second;
+    ASSERT_TRUE(api::FirstByKey(second, shortOne.ID));
+    EXPECT_EQ(second.Name, "Физика");
+    std::vector<api::Teacher> teachers;
+    ASSERT_TRUE(api::ListAll(teachers));
+    ASSERT_EQ(teachers.size(), 1u);
+    EXPECT_EQ(api::recordToJson(teachers[0]), api::recordToJson(t));
+  }
+  testdb::exec("TRUNCATE `subject`; ALTER TABLE `subject` MODIFY `name` VARCHAR(255) NOT NULL DEFAULT ''");
+}
+
 TEST_F(Storage, FailuresArePrintedAndReturned) {
   testsupport::ConsoleCapture console;
   std::vector<api::Teacher> list{teacher("stale")};

@@ -21,6 +21,12 @@ TEST(JsonText, Escapes) {
       {"\xC0\xAF", R"("\ufffd\ufffd")"},        // overlong
       {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},  // surrogate
       {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+      {"", R"("")"},
+      {"\b\f", R"("\b\f")"},
+      {"x\x7fy", "\"x\x7fy\""},                  // DEL is not a control byte here
+      {"<a>", R"("\u003ca\u003e")"},            // escapes at both ends of a run
+      {"ab\xE2\x80\xA7" "cd\xE2\x80\xA8", "\"ab\xE2\x80\xA7" "cd\\u2028\""},  // U+2027 stays
+      {"Я\xFFя\"", "\"Я\\ufffdя\\\"\""},
   };
   for (const auto& c : cases) EXPECT_EQ(json::quote(c.in), c.out) << c.in;
 }
