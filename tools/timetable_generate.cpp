@@ -7,7 +7,7 @@
 #include "schedule/week_json.h"
 #include "schedule/workbook.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -109,25 +109,20 @@ struct Placed {
 
 std::string shortfallReason(const schedule::Generator& g, const schedule::Group& group,
                             const schedule::Subject& s) {
-  const auto rooms = [&](const schedule::Text& name) -> const std::vector<schedule::Cabinet>* {
-    auto t = g.Teachers->find(name);
-    return t->second.Cabinets ? &*t->second.Cabinets : nullptr;
+  // Why the teacher cannot give the subject's lessons, or "" when nothing about it stands in the way.
+  const auto teacherProblem = [&](const schedule::Text& name) -> std::string {
+    if (!g.inTeachers(name)) return "teacher unknown: " + name.str();
+    const auto& rooms = g.Teachers->find(name)->second.Cabinets;
+    if (!rooms || rooms->empty()) return "teacher without a room: " + name.str();
+    const bool computerRoom = std::any_of(rooms->begin(), rooms->end(),
+                                          [](const schedule::Cabinet& c) { return c.IsComputer; });
+    if (s.IsComputer && s.Theory == 0 && !computerRoom) return "teacher without a computer room: " + name.str();
+    return "";
   };
   const bool split = group.Quantity > schedule::MAX_COUNT_WITHOUT_SUBGROUPS;
-  std::array<const schedule::Text*, 2> teachers = {&s.Teacher, nullptr};
-  if (split && !s.Teacher2.empty()) teachers[1] = &s.Teacher2;
-  for (const schedule::Text* teacher : teachers) {
-    if (teacher == nullptr) continue;
-    const schedule::Text& name = *teacher;
-    if (!g.inTeachers(name)) return "teacher unknown: " + name.str();
-    const auto* list = rooms(name);
-    if (list == nullptr || list->empty()) return "teacher without a room: " + name.str();
-    if (s.IsComputer && s.Theory == 0) {
-      bool computer = false;
-      for (const auto& c : *list) computer = computer || c.IsComputer;
-      if (!computer) return "teacher without a computer room: " + name.str();
-    }
-  }
+  std::string reason = teacherProblem(s.Teacher);
+  if (reason.empty() && split && !s.Teacher2.empty()) reason = teacherProblem(s.Teacher2);
+  if (!reason.empty()) return reason;
   return "no free row (teacher, room or the group's day taken)";
 }
 

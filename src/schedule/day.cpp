@@ -35,11 +35,12 @@ std::vector<std::size_t> sortedPlaces(const std::vector<std::pair<const std::str
   return place;
 }
 
-// The groups in the order a day processes them (the shuffle of getKeyedGroups, same draws)
+// The groups in the order a day processes them (the shuffle of getGroups, same draws)
 // and the place of each in the day sorted by group name.
 struct DayOrder {
   std::vector<std::pair<const std::string*, Group*>> groups;
   std::vector<std::size_t> place;
+  bool keyedByName = true;  // every group's map key is its name
 };
 
 DayOrder dayOrder(GroupMap& groups) {
@@ -47,10 +48,9 @@ DayOrder dayOrder(GroupMap& groups) {
   if (!groups) return order;
   std::vector<std::pair<const std::string*, Group*>> byKey;
   byKey.reserve(groups->size());
-  bool keyedByName = true;
   for (auto& [key, group] : *groups) {
     byKey.emplace_back(&key, &group);
-    keyedByName = keyedByName && key == group.Name;
+    order.keyedByName = order.keyedByName && key == group.Name;
   }
   // A shuffle draws by the list's length only, so shuffling the positions draws the same
   // numbers and gives the same order as shuffling the groups themselves.
@@ -61,7 +61,7 @@ DayOrder dayOrder(GroupMap& groups) {
   for (std::size_t p : positions) order.groups.push_back(byKey[p]);
   // Map keys are unique and in byte order: when every group is keyed by its own name, a
   // group's place in the sorted day is its place in the map.
-  order.place = keyedByName ? std::move(positions) : sortedPlaces(order.groups);
+  order.place = order.keyedByName ? std::move(positions) : sortedPlaces(order.groups);
   return order;
 }
 
@@ -70,7 +70,8 @@ DayOrder dayOrder(GroupMap& groups) {
 std::vector<Schedule> Generator::Generate(const Week* templ) {
   if (templ && templ->size() <= Day) return {};
 
-  const auto [groups, place] = dayOrder(Groups);
+  const DayOrder order = dayOrder(Groups);
+  const auto& [groups, place, keyedByName] = order;
   const std::vector<Schedule>* templt = templ ? &(*templ)[Day] : nullptr;
 
   // Each table is built where the sort by group name will put it, so the final sort finds
@@ -97,7 +98,7 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
     // withSubgroups and isDoubleLesson look the group and the subject up by name; when the
     // map keys are their names (always, unless the maps were filled by hand) the lookups
     // find these very objects, so their answers are read off them directly.
-    const bool groupByKey = *key == group->Name;
+    const bool groupByKey = keyedByName || *key == group->Name;
     const bool split = groupByKey ? group->Quantity > MAX_COUNT_WITHOUT_SUBGROUPS : withSubgroups(group->Name);
 
     for (const auto& [subjectKey, subject] : subjects) {

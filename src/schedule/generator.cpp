@@ -64,47 +64,30 @@ Error Generator::unblockTeacher(const std::string& teacher) {
 namespace {
 
 // Collected in name order, then shuffled: a fixed seed gives a reproducible order.
-template <class Map, class T = typename Map::mapped_type>
-void keyedShuffle(Map& map, std::vector<std::pair<const std::string*, T*>>& list) {
-  list.clear();
+template <class Map>
+std::vector<typename Map::mapped_type*> shuffledValues(Map& map) {
+  std::vector<typename Map::mapped_type*> list;
   list.reserve(map.size());
-  for (auto& [key, value] : map) list.emplace_back(&key, &value);
+  for (auto& [key, value] : map) list.push_back(&value);
   shuffle(list);
-}
-
-template <class Map, class T = typename Map::mapped_type>
-std::vector<std::pair<const std::string*, T*>> keyedShuffle(Map& map) {
-  std::vector<std::pair<const std::string*, T*>> list;
-  keyedShuffle(map, list);
-  return list;
-}
-
-template <class T>
-std::vector<T*> values(const std::vector<std::pair<const std::string*, T*>>& keyed) {
-  std::vector<T*> list;
-  list.reserve(keyed.size());
-  for (const auto& entry : keyed) list.push_back(entry.second);
   return list;
 }
 
 }  // namespace
 
-std::vector<std::pair<const std::string*, Group*>> getKeyedGroups(GroupMap& groups) {
+std::vector<Group*> getGroups(GroupMap& groups) {
   if (!groups) return {};
-  return keyedShuffle(*groups);
+  return shuffledValues(*groups);
 }
 
-std::vector<Group*> getGroups(GroupMap& groups) { return values(getKeyedGroups(groups)); }
-
-std::vector<std::pair<const std::string*, Subject*>> getKeyedSubjects(SubjectMap& subjects) {
-  return keyedShuffle(subjects);
-}
+std::vector<Subject*> getSubjects(SubjectMap& subjects) { return shuffledValues(subjects); }
 
 void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const std::string*, Subject*>>& list) {
-  keyedShuffle(subjects, list);
+  list.clear();
+  list.reserve(subjects.size());
+  for (auto& [key, subject] : subjects) list.emplace_back(&key, &subject);
+  shuffle(list);
 }
-
-std::vector<Subject*> getSubjects(SubjectMap& subjects) { return values(getKeyedSubjects(subjects)); }
 
 SubgroupType RandSubgroup() { return randomUpTo(1) == 0 ? A : B; }
 

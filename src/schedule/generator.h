@@ -91,11 +91,9 @@ Generator NewGenerator(const Generator& data);
 template <class T>
 std::vector<T>& shuffle(std::vector<T>& list);
 std::vector<Group*> getGroups(GroupMap& groups);
-// The same shuffled order with the map key of each group (as getGroups, same draws).
-std::vector<std::pair<const std::string*, Group*>> getKeyedGroups(GroupMap& groups);
 std::vector<Subject*> getSubjects(SubjectMap& subjects);
-std::vector<std::pair<const std::string*, Subject*>> getKeyedSubjects(SubjectMap& subjects);
-// The same into a list that is reused, so a day does not allocate one per group.
+// getSubjects's order (the same draws) with each subject's map key, into a list the caller
+// reuses, so a day does not allocate one per group.
 void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const std::string*, Subject*>>& list);
 SubgroupType RandSubgroup();
 

@@ -90,17 +90,8 @@ struct Group {
 // One flag per row: the name is taken in that row.
 using ReservedRows = std::array<bool, NUM_TABLES>;
 
-// Hash maps keyed by name that can also be searched with a std::string_view. Looked up in
-// the placement's hot path; the JSON dump writes their members sorted.
-struct NameHash {
-  using is_transparent = void;
-  // Not noexcept on purpose: the standard hash table then keeps each key's hash in its node
-  // and compares hashes before the (heap-allocated) names.
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  std::size_t operator()(const std::string& s) const { return (*this)(std::string_view(s)); }
-  std::size_t operator()(const char* s) const { return (*this)(std::string_view(s)); }
-  std::size_t operator()(const Text& s) const { return s.hash(); }  // computed once per text
-};
+// Hash maps keyed by name that can also be searched with a std::string_view or a Text.
+// Looked up in the placement's hot path; the JSON dump writes their members sorted.
 template <class V>
 using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 

@@ -79,6 +79,18 @@ class Text {
 
 std::ostream& operator<<(std::ostream& out, const Text& text);
 
+// The hash of a name, whether held as a Text or as a string, for hash tables keyed by name
+// that are searched with either.
+struct NameHash {
+  using is_transparent = void;
+  // Not noexcept on purpose: the standard hash table then keeps each key's hash in its node
+  // and compares hashes before the names.
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(const std::string& s) const { return (*this)(std::string_view(s)); }
+  std::size_t operator()(const char* s) const { return (*this)(std::string_view(s)); }
+  std::size_t operator()(const Text& s) const { return s.hash(); }  // computed once per text
+};
+
 // Hands out one Text per distinct string: a college's input names the same subjects and
 // teachers in many places, and shared names keep the day tables' references on few blocks.
 class TextPool {
@@ -86,18 +98,7 @@ class TextPool {
   Text intern(std::string_view s);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    std::size_t operator()(const Text& t) const { return t.hash(); }
-  };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(const Text& a, const Text& b) const { return a == b; }
-    bool operator()(const Text& a, std::string_view b) const { return a == b; }
-    bool operator()(std::string_view a, const Text& b) const { return b == a; }
-  };
-  std::unordered_set<Text, Hash, Equal> texts_;
+  std::unordered_set<Text, NameHash, std::equal_to<>> texts_;
 };
 
 }  // namespace schedule
