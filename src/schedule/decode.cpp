@@ -40,6 +40,9 @@ int fieldIndex(std::string_view member, std::initializer_list<std::string_view> 
   return -1;
 }
 
+template <class M>
+concept NameKeyedMap = requires { typename M::key_type; typename M::mapped_type; };
+
 // Walks a value into the model, remembering whether any value had the wrong type.
 struct Decoder {
   bool ok = true;
@@ -134,47 +137,24 @@ struct Decoder {
     }
   }
 
-  template <class T, class Less>
-  void get(const bj::value& v, std::map<std::string, T, Less>& out) {
+  // Objects decode into the maps keyed by name, ordered or hashed alike.
+  template <NameKeyedMap M>
+  void get(const bj::value& v, M& out) {
     if (v.is_null()) {
       out.clear();
       return;
     }
     if (!v.is_object()) return fail();
     for (const auto& member : v.get_object()) {
-      T element{};
+      typename M::mapped_type element{};
       get(member.value(), element);
-      out[std::string(member.key())] = std::move(element);
+      out[typename M::key_type(std::string_view(member.key().data(), member.key().size()))] =
+          std::move(element);
     }
   }
 
-  template <class T, class Less>
-  void get(const bj::value& v, std::optional<std::map<std::string, T, Less>>& out) {
-    if (v.is_null()) {
-      out.reset();
-      return;
-    }
-    if (!v.is_object()) return fail();
-    if (!out) out.emplace();
-    get(v, *out);
-  }
-
-  template <class K, class T, class H, class E>
-  void get(const bj::value& v, std::unordered_map<K, T, H, E>& out) {
-    if (v.is_null()) {
-      out.clear();
-      return;
-    }
-    if (!v.is_object()) return fail();
-    for (const auto& member : v.get_object()) {
-      T element{};
-      get(member.value(), element);
-      out[K(std::string_view(member.key().data(), member.key().size()))] = std::move(element);
-    }
-  }
-
-  template <class T, class H, class E>
-  void get(const bj::value& v, std::optional<std::unordered_map<std::string, T, H, E>>& out) {
+  template <NameKeyedMap M>
+  void get(const bj::value& v, std::optional<M>& out) {
     if (v.is_null()) {
       out.reset();
       return;
