@@ -304,13 +304,9 @@ std::string recordToJson(const T& record) {
 template <class T>
 std::string listToJson(const std::vector<T>& list) {
   std::string out;
-  out.reserve(2 + list.size() * kJsonBytesPerRecord);
-  out += '[';
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += ',';
-    appendRecordJson(out, list[i]);
-  }
-  out += "]\n";
+  reserveListJson(out, list.size());
+  for (const T& record : list) appendListItemJson(out, record);
+  endListJson(out);
   return out;
 }
 

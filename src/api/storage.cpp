@@ -477,11 +477,16 @@ DbStatus CountAll(size_t& count) {
                            nullptr});
 }
 
+// SELECT * FROM `t` WHERE (cond)
+template <class T>
+static std::string selectWhere(std::string_view cond) {
+  return textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")";
+}
+
 template <class T>
 DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlValue> args) {
   out.clear();
-  const std::string sql = textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")";
-  return select(sql, args, layoutOf<T>(), appendTo(out));
+  return select(selectWhere<T>(cond), args, layoutOf<T>(), appendTo(out));
 }
 
 // The rows as listToJson writes them, each read into one reused record and written at once,
@@ -489,11 +494,10 @@ DbStatus ListWhere(std::vector<T>& out, std::string_view cond, std::vector<SqlVa
 template <class T>
 static DbStatus selectJsonList(const std::string& sql, const std::vector<SqlValue>& args,
                                std::string& out) {
-  out.assign("[");
+  out.clear();
   T row;
-  bool first = true;
   DbStatus status = select(sql, args, layoutOf<T>(),
-                           RecordSink{[&](size_t rows) { out.reserve(2 + rows * kJsonBytesPerRecord); },
+                           RecordSink{[&](size_t rows) { reserveListJson(out, rows); },
                                       [&](std::vector<FieldRef>& refs) {
                                         if (refs.empty()) {
                                           refsInto(row, refs);
@@ -501,12 +505,8 @@ static DbStatus selectJsonList(const std::string& sql, const std::vector<SqlValu
                                           clearFields(refs);
                                         }
                                       },
-                                      [&] {
-                                        if (!first) out += ',';
-                                        first = false;
-                                        appendRecordJson(out, row);
-                                      }});
-  out += "]\n";
+                                      [&] { appendListItemJson(out, row); }});
+  endListJson(out);
   return status;
 }
 
@@ -517,7 +517,7 @@ DbStatus ListAllJson(std::string& out) {
 
 template <class T>
 DbStatus ListWhereJson(std::string& out, std::string_view cond, std::vector<SqlValue> args) {
-  return selectJsonList<T>(textsOf<T>().selectAll + " WHERE (" + std::string(cond) + ")", args, out);
+  return selectJsonList<T>(selectWhere<T>(cond), args, out);
 }
 
 template <class T>
@@ -531,8 +531,7 @@ static DbStatus readFirst(T& out, const std::string& sql, const std::vector<SqlV
 
 template <class T>
 DbStatus FirstWhere(T& out, std::string_view cond, std::vector<SqlValue> args) {
-  const SqlTexts& t = textsOf<T>();
-  return readFirst(out, t.selectAll + " WHERE (" + std::string(cond) + ")" + t.firstSuffix, args);
+  return readFirst(out, selectWhere<T>(cond) + textsOf<T>().firstSuffix, args);
 }
 
 template <class T>
