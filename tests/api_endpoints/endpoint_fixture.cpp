@@ -2,6 +2,7 @@
 
 #include "api/management.h"
 #include "test_database.h"
+#include "test_request.h"
 
 #include <unistd.h>
 
@@ -67,12 +68,9 @@ void EndpointTest::emptyTables(const std::vector<std::string>& tables) {
 
 Reply EndpointTest::call(Handler h, const std::string& method, const std::string& path,
                          const std::string& body) {
-  http::Request r;
-  r.method = method;
+  http::Request r = testsupport::request(method, path);
   r.target = path;
-  r.path = path;
   r.body = body;
-  r.remote_address = "10.0.0.7:51234";
   http::ResponseWriter w;
   h(w, r);
   Reply reply;

@@ -24,6 +24,18 @@ class Reconnect : public ::testing::Test {
   static void TearDownTestSuite() { testdb::runScript("db_stop.sh", kPort); }
 };
 
+// Ends every session of dbuser on the test database but the killer's own, as a server does
+// with a killed session or a wait timeout.
+void killIdleSessions() {
+  testdb::exec(
+      "BEGIN NOT ATOMIC "
+      "  FOR s IN (SELECT id FROM information_schema.processlist "
+      "            WHERE user = 'dbuser' AND id <> CONNECTION_ID() AND db = DATABASE()) DO "
+      "    KILL CONNECTION s.id; "
+      "  END FOR; "
+      "END");
+}
+
 // Counts the statements sent while it lives.
 class SentStatements {
  public:
@@ -113,14 +125,7 @@ TEST(IdleConnection, KilledByTheServer) {
   testdb::freshDatabase("reconnect_kill");
   api::Building b = building("x");
   ASSERT_TRUE(api::Insert(b));
-  // The pool now holds one idle connection; end every session of dbuser but the killer's own.
-  testdb::exec(
-      "BEGIN NOT ATOMIC "
-      "  FOR s IN (SELECT id FROM information_schema.processlist "
-      "            WHERE user = 'dbuser' AND id <> CONNECTION_ID() AND db = DATABASE()) DO "
-      "    KILL CONNECTION s.id; "
-      "  END FOR; "
-      "END");
+  killIdleSessions();  // the pool holds one idle connection
   testsupport::ConsoleCapture console;
   SentStatements sent;
   api::Building read;
@@ -141,13 +146,7 @@ TEST(IdleConnection, KilledUnderAKeptStatement) {
   ASSERT_TRUE(api::Insert(b));
   std::vector<api::Building> all;
   ASSERT_TRUE(api::ListAll(all));  // now kept on the pool's one idle connection
-  testdb::exec(
-      "BEGIN NOT ATOMIC "
-      "  FOR s IN (SELECT id FROM information_schema.processlist "
-      "            WHERE user = 'dbuser' AND id <> CONNECTION_ID() AND db = DATABASE()) DO "
-      "    KILL CONNECTION s.id; "
-      "  END FOR; "
-      "END");
+  killIdleSessions();
   testsupport::ConsoleCapture console;
   SentStatements sent;
   const uint64_t before = api::statementsPrepared();

@@ -1,6 +1,7 @@
 #include "web_page.h"
 
 #include "api/management.h"
+#include "support/test_request.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,7 @@ class WebPageTest : public ::testing::Test {
   void TearDown() override { api::setClock({}); }
 
   static http::ResponseWriter call(const Page& page, const std::string& path, const std::string& method = "GET") {
-    http::Request r;
-    r.method = method;
-    r.path = path;
-    r.remote_address = "10.0.0.7:51234";
+    http::Request r = testsupport::request(method, path);
     http::ResponseWriter w;
     page(w, r);
     return w;

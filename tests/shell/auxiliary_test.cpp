@@ -1,4 +1,5 @@
 #include "auxiliary.h"
+#include "test_request.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,10 @@
 
 namespace {
 
+using testsupport::request;
+
 using testsupport::ConsoleCapture;
 using testsupport::TempWorkDir;
-
-http::Request request(const std::string& method, const std::string& path) {
-  http::Request r;
-  r.method = method;
-  r.path = path;
-  r.remote_address = "10.0.0.7:51234";
-  return r;
-}
 
 TEST(TokenProbe, PrintsTheVerdictAndAnswersEmpty) {
   TempWorkDir dir;

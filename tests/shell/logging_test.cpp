@@ -1,4 +1,5 @@
 #include "api/management.h"
+#include "test_request.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::request;
 
 using testsupport::ConsoleCapture;
 using testsupport::TempWorkDir;
@@ -26,14 +29,6 @@ struct FixedClock {
   }
   ~FixedClock() { api::setClock(nullptr); }
 };
-
-http::Request request(const std::string& method, const std::string& path) {
-  http::Request r;
-  r.method = method;
-  r.path = path;
-  r.remote_address = "10.0.0.7:51234";
-  return r;
-}
 
 TEST(LogTime, TwentyFourAndTwelveHourForms) {
   const struct {
