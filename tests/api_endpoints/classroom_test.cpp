@@ -20,11 +20,6 @@ class ClassroomTest : public EndpointTest {
     store<api::Building>({{1, "ул. Ленина, 1"}, {2, "пр. Мира, 5"}});
     clearOutput();
   }
-  api::Classroom room(uint64_t id) {
-    api::Classroom c;
-    EXPECT_TRUE(api::FirstByKey(c, id).ok);
-    return c;
-  }
 };
 
 TEST_F(ClassroomTest, ClassroomDispatchTable) {
@@ -53,7 +48,7 @@ TEST_F(ClassroomTest, CreateLogsTwiceAndPrintsTheNewClassroom) {
   auto lines = consoleLines();
   ASSERT_EQ(lines.size(), 3u) << console();
   EXPECT_EQ(lines[2], "{4 30 true 2 204}");
-  EXPECT_EQ(room(4).Name, "204");
+  EXPECT_EQ(stored<api::Classroom>(4).Name, "204");
 }
 
 TEST_F(ClassroomTest, CreateDecodeErrorGoesToTheErrorLog) {
@@ -73,7 +68,7 @@ TEST_F(ClassroomTest, UpdateWritesTheNonZeroFieldsOfTheBody) {
   }
   EXPECT_EQ(call(api::ClassroomRoute, "PATCH", "/api/classroom/", R"({"ID":50,"Name":"x"})").body,
             result("Successfully updated Classroom"));
-  EXPECT_EQ(room(50).ID, 0u);
+  EXPECT_EQ(stored<api::Classroom>(50).ID, 0u);
 }
 
 TEST_F(ClassroomTest, UpdateDecodeErrorIsPrintedOnlyOnTheConsole) {

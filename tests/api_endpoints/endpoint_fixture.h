@@ -71,4 +71,12 @@ void store(std::vector<T> records) {
   for (T& r : records) ASSERT_TRUE(api::Insert(r).ok);
 }
 
+// The stored record with the id, through the storage layer; all zero when there is none.
+template <class T>
+T stored(uint64_t id) {
+  T record;
+  EXPECT_TRUE(api::FirstByKey(record, id).ok);
+  return record;
+}
+
 }  // namespace endpoints

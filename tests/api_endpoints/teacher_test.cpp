@@ -22,11 +22,6 @@ class TeacherTest : public EndpointTest {
                          {3, "Carl", 5, "Moss", "K"}});
     clearOutput();
   }
-  api::Teacher teacher(uint64_t id) {
-    api::Teacher t;
-    EXPECT_TRUE(api::FirstByKey(t, id).ok);
-    return t;
-  }
 };
 
 TEST_F(TeacherTest, DispatchTable) {
@@ -72,13 +67,13 @@ TEST_F(TeacherTest, CreateStoresEveryColumnAndTakesTheNextId) {
   // A body with an id is stored under it; keys match without regard to case.
   EXPECT_EQ(call(api::TeacherRoute, "POST", "/api/teacher/", R"({"id":40,"name":"Dana"})").body,
             result("added new teacher"));
-  EXPECT_EQ(teacher(40).Name, "Dana");
+  EXPECT_EQ(stored<api::Teacher>(40).Name, "Dana");
 }
 
 TEST_F(TeacherTest, CreateWithAnExistingIdIsReportedAndChangesNothing) {
   auto reply = call(api::TeacherRoute, "POST", "/api/teacher/", R"({"ID":2,"Name":"Other"})");
   EXPECT_EQ(reply.body, error("error add new teacher"));
-  EXPECT_EQ(teacher(2).Name, "Ben <&>");
+  EXPECT_EQ(stored<api::Teacher>(2).Name, "Ben <&>");
 }
 
 TEST_F(TeacherTest, UpdateWritesOnlyTheNonZeroFieldsOfTheBody) {
@@ -90,7 +85,7 @@ TEST_F(TeacherTest, UpdateWritesOnlyTheNonZeroFieldsOfTheBody) {
     EXPECT_EQ(call(api::TeacherRoute, "GET", "/api/teacher/3").body,
               line(R"({"ID":3,"Name":"Carl","IDClassroom":5,"Surname":"D","Patronymic":"K"})"));
   }
-  EXPECT_EQ(teacher(1).Surname, "Петрова");
+  EXPECT_EQ(stored<api::Teacher>(1).Surname, "Петрова");
 }
 
 TEST_F(TeacherTest, ListIsLoggedTwiceAndOtherRequestsOnce) {
