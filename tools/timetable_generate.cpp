@@ -158,7 +158,7 @@ void report(const schedule::Generator& before, const schedule::Generator& after,
       allowed.A += a;
       allowed.B += b;
       if (p.A < a || p.B < b) {
-        std::string note = "    " + subjectName + ": ";
+        std::string note = "    " + subjectName.str() + ": ";
         note += split ? "A " + std::to_string(p.A) + "/" + std::to_string(a) + ", B " +
                             std::to_string(p.B) + "/" + std::to_string(b)
                       : std::to_string(p.A) + "/" + std::to_string(a);

@@ -77,7 +77,7 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
   // Each table is built where the sort by group name will put it, so the final sort finds
   // the list in order and moves nothing.
   std::vector<Schedule> result(groups.size());
-  std::vector<std::pair<const std::string*, Subject*>> subjects;  // reused for every group
+  std::vector<std::pair<const Text*, Subject*>> subjects;  // reused for every group
 
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const auto [key, group] = groups[g];

@@ -82,7 +82,7 @@ std::vector<Group*> getGroups(GroupMap& groups) {
 
 std::vector<Subject*> getSubjects(SubjectMap& subjects) { return shuffledValues(subjects); }
 
-void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const std::string*, Subject*>>& list) {
+void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const Text*, Subject*>>& list) {
   list.clear();
   list.reserve(subjects.size());
   for (auto& [key, subject] : subjects) list.emplace_back(&key, &subject);

@@ -94,7 +94,7 @@ std::vector<Group*> getGroups(GroupMap& groups);
 std::vector<Subject*> getSubjects(SubjectMap& subjects);
 // getSubjects's order (the same draws) with each subject's map key, into a list the caller
 // reuses, so a day does not allocate one per group.
-void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const std::string*, Subject*>>& list);
+void getKeyedSubjects(SubjectMap& subjects, std::vector<std::pair<const Text*, Subject*>>& list);
 SubgroupType RandSubgroup();
 
 // Sorts tables by group name, byte by byte; stable.

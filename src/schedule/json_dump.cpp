@@ -99,6 +99,11 @@ class Pretty {
     Object o(*this);
     for (const auto& [key, v] : map) o.member(key, v);
   }
+  template <class T>
+  void value(const NameMap<T>& map) {
+    Object o(*this);
+    for (const auto& [key, v] : map) o.member(key, v);
+  }
   template <class K, class T, class H, class E>
   void value(const std::unordered_map<K, T, H, E>& map) {
     std::vector<const std::pair<const K, T>*> sorted;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "schedule/name_map.h"
 #include "schedule/text.h"
 
 namespace schedule {
@@ -78,8 +79,8 @@ struct Subject {
   Subgroup WeekLessons;
 };
 
-// Maps keyed by name, in name order so that a fixed seed gives a reproducible week.
-using SubjectMap = std::map<std::string, Subject, std::less<>>;
+// A group's subjects by name, in name order so that a fixed seed gives a reproducible week.
+using SubjectMap = NameMap<Subject>;
 
 struct Group {
   Text Name;
