@@ -65,6 +65,30 @@ DayOrder dayOrder(GroupMap& groups) {
   return order;
 }
 
+// Groups are visited in random order, and from a thousand groups on the college no longer
+// fits the cache: a group's memory is asked for a few turns before its turn, so that its
+// misses overlap with the work on the groups before it. Each step reads only what an
+// earlier step asked for: the group, then its subjects, then their teachers' names.
+// Always inlined: a function that only prefetches counts as one without effect, and a
+// call of it may be dropped.
+[[gnu::always_inline]] inline void prefetchAhead(const DayOrder& order, const std::vector<Schedule>& result, std::size_t g) {
+  const auto& groups = order.groups;
+  if (g + 3 < groups.size()) __builtin_prefetch(groups[g + 3].second);
+  if (g + 2 < groups.size()) {
+    const Group& group = *groups[g + 2].second;
+    const char* first = reinterpret_cast<const char*>(&*group.Subjects.begin());
+    const char* last = reinterpret_cast<const char*>(&*group.Subjects.end());
+    for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+    __builtin_prefetch(group.Name.id(), 1);                       // its count goes up
+    __builtin_prefetch(&result[order.place[g + 2]], 1);            // its table is written
+  }
+  if (g + 1 < groups.size()) {
+    for (const auto& [name, subject] : groups[g + 1].second->Subjects) {
+      if (!subject.Teacher.empty()) __builtin_prefetch(subject.Teacher.id());
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Schedule> Generator::Generate(const Week* templ) {
@@ -81,6 +105,7 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
 
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const auto [key, group] = groups[g];
+    prefetchAhead(order, result, g);
     Schedule& schedule = result[place[g]];
     schedule.Day = Day;  // what NewSchedule(group->Name) gives, built in place
     schedule.Group = group->Name;

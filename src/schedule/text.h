@@ -44,6 +44,8 @@ class Text {
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }
   std::string str() const { return std::string(view()); }
+  // Where the text's bytes live: the same for every copy of one text; null for the empty text.
+  const void* id() const noexcept { return block_; }
 
   // std::hash<std::string_view> of the text, so lookups by Text and by string agree.
   std::size_t hash() const noexcept { return block_ ? block_->hash : emptyHash(); }
