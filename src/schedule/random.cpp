@@ -34,12 +34,7 @@ std::uint64_t clockSeed() {
 
 std::uint64_t randomUpTo(std::uint64_t maxInclusive) { return RandomDraws().upTo(maxInclusive); }
 
-RandomDraws::RandomDraws() : lock_(shared().mutex) {}
-
-std::uint64_t RandomDraws::upTo(std::uint64_t maxInclusive) {
-  std::uniform_int_distribution<std::uint64_t> dist(0, maxInclusive);
-  return dist(shared().engine);
-}
+RandomDraws::RandomDraws() : lock_(shared().mutex), engine_(shared().engine) {}
 
 void seedRandom(std::uint64_t seed) {
   SharedSource& source = shared();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <random>
 
 namespace schedule {
 
@@ -15,10 +16,29 @@ std::uint64_t randomUpTo(std::uint64_t maxInclusive);
 class RandomDraws {
  public:
   RandomDraws();
-  std::uint64_t upTo(std::uint64_t maxInclusive);
+
+  // The number std::uniform_int_distribution<std::uint64_t>(0, maxInclusive) draws from
+  // the source (the same multiply-and-reject steps), inline: a day makes a draw for every
+  // subject of every group, and the library's call cost more than the draw itself.
+  std::uint64_t upTo(std::uint64_t maxInclusive) {
+    if (maxInclusive == UINT64_MAX) return engine_();
+    using Wide = unsigned __int128;
+    const std::uint64_t range = maxInclusive + 1;
+    Wide product = Wide(engine_()) * range;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < range) {
+      const std::uint64_t threshold = -range % range;
+      while (low < threshold) {
+        product = Wide(engine_()) * range;
+        low = static_cast<std::uint64_t>(product);
+      }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
+  }
 
  private:
   std::unique_lock<std::mutex> lock_;
+  std::mt19937_64& engine_;
 };
 
 // Reseeds the shared source; for tests and for reproducing a week with a known seed.
