@@ -84,7 +84,7 @@ DayOrder dayOrder(GroupMap& groups) {
   }
   if (g + 1 < groups.size()) {
     for (const auto& [name, subject] : groups[g + 1].second->Subjects) {
-      if (!subject.Teacher.empty()) __builtin_prefetch(subject.Teacher.id());
+      if (!subject.Teacher.empty()) __builtin_prefetch(subject.Teacher.id(), 1);  // counted when placed
     }
   }
 }
