@@ -80,7 +80,10 @@ DayOrder dayOrder(GroupMap& groups) {
     const char* last = reinterpret_cast<const char*>(&*group.Subjects.end());
     for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
     __builtin_prefetch(group.Name.id(), 1);                       // its count goes up
-    __builtin_prefetch(&result[order.place[g + 2]], 1);            // its table is written
+    // Its table, made empty at the start of the day and long out of the cache: read by every
+    // lesson tried, written by every lesson placed.
+    const char* table = reinterpret_cast<const char*>(&result[order.place[g + 2]]);
+    for (std::size_t offset = 0; offset < sizeof(Schedule); offset += 64) __builtin_prefetch(table + offset, 1);
   }
   if (g + 1 < groups.size()) {
     for (const auto& [name, subject] : groups[g + 1].second->Subjects) {
