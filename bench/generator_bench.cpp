@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace schedule;
@@ -80,7 +82,9 @@ Generator college(std::size_t groups) {
   }
   groupsFile += ']';
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "generator-bench-input";
+  // One directory per process, so that two benchmark runs at once do not share it.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("generator-bench-input-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   writeFile((dir / "groups.json").string(), groupsFile);
   writeFile((dir / "teachers.json").string(), teachersFile);
