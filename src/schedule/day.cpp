@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 
 namespace schedule {
@@ -76,8 +77,8 @@ DayOrder dayOrder(GroupMap& groups) {
   if (g + 3 < groups.size()) __builtin_prefetch(groups[g + 3].second);
   if (g + 2 < groups.size()) {
     const Group& group = *groups[g + 2].second;
-    const char* first = reinterpret_cast<const char*>(&*group.Subjects.begin());
-    const char* last = reinterpret_cast<const char*>(&*group.Subjects.end());
+    const char* first = reinterpret_cast<const char*>(std::to_address(group.Subjects.begin()));
+    const char* last = reinterpret_cast<const char*>(std::to_address(group.Subjects.end()));
     for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
     __builtin_prefetch(group.Name.id(), 1);                       // its count goes up
     // Its table, made empty at the start of the day and long out of the cache: read by every
