@@ -72,7 +72,8 @@ DayOrder dayOrder(GroupMap& groups) {
 // earlier step asked for: the group, then its subjects, then their teachers' names.
 // Always inlined: a function that only prefetches counts as one without effect, and a
 // call of it may be dropped.
-[[gnu::always_inline]] inline void prefetchAhead(const DayOrder& order, const std::vector<Schedule>& result, std::size_t g) {
+[[gnu::always_inline]] inline void prefetchAhead(const DayOrder& order, const std::vector<Schedule>& result,
+                                                std::size_t g) {
   const auto& groups = order.groups;
   if (g + 3 < groups.size()) __builtin_prefetch(groups[g + 3].second);
   if (g + 2 < groups.size()) {
@@ -84,7 +85,9 @@ DayOrder dayOrder(GroupMap& groups) {
     // Its table, made empty at the start of the day and long out of the cache: read by every
     // lesson tried, written by every lesson placed.
     const char* table = reinterpret_cast<const char*>(&result[order.place[g + 2]]);
-    for (std::size_t offset = 0; offset < sizeof(Schedule); offset += 64) __builtin_prefetch(table + offset, 1);
+    for (std::size_t offset = 0; offset < sizeof(Schedule); offset += 64) {
+      __builtin_prefetch(table + offset, 1);
+    }
   }
   if (g + 1 < groups.size()) {
     for (const auto& [name, subject] : groups[g + 1].second->Subjects) {
