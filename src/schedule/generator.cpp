@@ -26,10 +26,6 @@ bool Generator::inTeachers(std::string_view teacher) const {
   return Teachers && Teachers->find(teacher) != Teachers->end();
 }
 
-bool Generator::inBlocked(std::string_view teacher) const {
-  return !Blocked.empty() && Blocked.find(teacher) != Blocked.end();
-}
-
 bool Generator::withSubgroups(std::string_view group) const {
   if (!Groups) return false;
   auto it = Groups->find(group);

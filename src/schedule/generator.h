@@ -28,7 +28,11 @@ struct Generator {
   // Queries (no side effects).
   bool inGroups(std::string_view group) const;
   bool inTeachers(std::string_view teacher) const;
-  bool inBlocked(std::string_view teacher) const;
+  // The name is read only when someone is blocked: the placement asks for every subject,
+  // and a teacher's name is rarely in the cache.
+  bool inBlocked(const Text& teacher) const {
+    return !Blocked.empty() && Blocked.find(teacher.view()) != Blocked.end();
+  }
   bool withSubgroups(std::string_view group) const;
   bool isDoubleLesson(std::string_view group, std::string_view subject) const;
   bool subjectInGroup(std::string_view group, std::string_view subject) const;

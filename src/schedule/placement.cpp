@@ -172,12 +172,11 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
 void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group,
                              Subject& subject, Schedule& schedule, Subgroup& countl,
                              const std::vector<Schedule>* templt, bool doubleLesson) {
-  // The teacher's name is read only when someone is blocked: its text is rarely in the cache.
   const auto stops = [&] {
     return isLimitLessons(subgroup, countl) ||
            (subjtype == THEORETICAL && !haveTheoreticalLessons(subject)) ||
            (subjtype == PRACTICAL && !havePracticalLessons(subgroup, subject)) ||
-           (!Blocked.empty() && inBlocked(subject.Teacher)) || notHaveWeekLessons(subgroup, subject);
+           inBlocked(subject.Teacher) || notHaveWeekLessons(subgroup, subject);
   };
   // Most calls of a day find the subject done for the day or the week. Nothing they test
   // changes until a lesson is placed, so the second pass would stop at once as well.
