@@ -96,13 +96,11 @@ class Pretty {
   }
   template <class T, class Less>
   void value(const std::map<std::string, T, Less>& map) {
-    Object o(*this);
-    for (const auto& [key, v] : map) o.member(key, v);
+    membersInOrder(map);
   }
   template <class T>
   void value(const NameMap<T>& map) {
-    Object o(*this);
-    for (const auto& [key, v] : map) o.member(key, v);
+    membersInOrder(map);
   }
   template <class K, class T, class H, class E>
   void value(const std::unordered_map<K, T, H, E>& map) {
@@ -112,6 +110,12 @@ class Pretty {
     std::sort(sorted.begin(), sorted.end(), [](auto* x, auto* y) { return x->first < y->first; });
     Object o(*this);
     for (const auto* entry : sorted) o.member(entry->first, entry->second);
+  }
+  // A map that keeps its members in name order, written as it stands.
+  template <class Map>
+  void membersInOrder(const Map& map) {
+    Object o(*this);
+    for (const auto& [key, v] : map) o.member(key, v);
   }
 
  private:
