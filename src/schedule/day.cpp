@@ -66,6 +66,8 @@ DayOrder dayOrder(GroupMap& groups) {
   return order;
 }
 
+constexpr std::size_t kCacheLine = 64;
+
 // Groups are visited in random order, and from a thousand groups on the college no longer
 // fits the cache: a group's memory is asked for a few turns before its turn, so that its
 // misses overlap with the work on the groups before it. Each step reads only what an
@@ -80,12 +82,12 @@ DayOrder dayOrder(GroupMap& groups) {
     const Group& group = *groups[g + 2].second;
     const char* first = reinterpret_cast<const char*>(std::to_address(group.Subjects.begin()));
     const char* last = reinterpret_cast<const char*>(std::to_address(group.Subjects.end()));
-    for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+    for (const char* line = first; line < last; line += kCacheLine) __builtin_prefetch(line);
     __builtin_prefetch(group.Name.id(), 1);                       // its count goes up
     // Its table, made empty at the start of the day and long out of the cache: read by every
     // lesson tried, written by every lesson placed.
     const char* table = reinterpret_cast<const char*>(&result[order.place[g + 2]]);
-    for (std::size_t offset = 0; offset < sizeof(Schedule); offset += 64) {
+    for (std::size_t offset = 0; offset < sizeof(Schedule); offset += kCacheLine) {
       __builtin_prefetch(table + offset, 1);
     }
   }
