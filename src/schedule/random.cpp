@@ -9,7 +9,7 @@ namespace {
 
 struct SharedSource {
   std::mutex mutex;
-  std::mt19937_64 engine;
+  MersenneTwister64 engine;
   std::uint64_t seed;
 
   SharedSource() : seed(clockSeed()) { engine.seed(seed); }

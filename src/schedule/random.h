@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <mutex>
-#include <random>
+
+#include "schedule/mersenne_twister.h"
 
 namespace schedule {
 
@@ -38,7 +39,7 @@ class RandomDraws {
 
  private:
   std::unique_lock<std::mutex> lock_;
-  std::mt19937_64& engine_;
+  MersenneTwister64& engine_;
 };
 
 // Reseeds the shared source; for tests and for reproducing a week with a known seed.
