@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "schedule/name_map.h"
+#include "schedule/name_hash_map.h"
 #include "schedule/text.h"
 
 namespace schedule {
@@ -88,17 +89,17 @@ struct Group {
   SubjectMap Subjects;
 };
 
-// One flag per row: the name is taken in that row.
-using ReservedRows = std::array<bool, NUM_TABLES>;
-
 // Hash maps keyed by name that can also be searched with a std::string_view or a Text.
 // Looked up in the placement's hot path; the JSON dump writes their members sorted.
 template <class V>
 using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
-// The day's reservations are keyed by the names the tables use, so that taking a row costs
-// no copy of the name.
-using ReservedTable = std::unordered_map<Text, ReservedRows, NameHash, std::equal_to<>>;
+// One flag per row: the name is taken in that row.
+using ReservedRows = std::array<bool, NUM_TABLES>;
+
+// The day's reservations, keyed by the names the tables use, so that taking a row costs no
+// copy of the name.
+using ReservedTable = NameHashMap<ReservedRows>;
 
 struct Reserved {
   ReservedTable Teachers;

@@ -84,7 +84,7 @@ class TeacherSlot {
   bool reserved(std::size_t lesson) { return rows()[lesson]; }
 
   ReservedRows& rows() {
-    if (rows_ == nullptr) rows_ = &g_.Reserved.Teachers.try_emplace(name_).first->second;
+    if (rows_ == nullptr) rows_ = &*g_.Reserved.Teachers.try_emplace(name_).first;
     return *rows_;
   }
 
@@ -107,7 +107,7 @@ class TeacherSlot {
     for (std::size_t i = 0; i < rooms.size(); ++i) {
       ReservedRows* list = i < kCachedRooms ? roomRows_[i] : nullptr;
       if (list == nullptr) {
-        list = &g_.Reserved.Cabinets.try_emplace(rooms[i].Name).first->second;
+        list = &*g_.Reserved.Cabinets.try_emplace(rooms[i].Name).first;
         if (i < kCachedRooms) roomRows_[i] = list;
       }
       if (computerOnly && !rooms[i].IsComputer) continue;

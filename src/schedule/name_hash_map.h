@@ -1,0 +1,136 @@
+// NameHashMap: values by name, for the day's reservation rows of the teachers and the rooms.
+// The placement looks a teacher and its rooms up for every lesson it tries. Here a lookup
+// takes the name's stored hash to a power-of-two slot array (no division), compares a tag
+// of the hash, then the texts (equal texts from one input file share their bytes, so
+// mostly by identity); the values live in blocks, so meeting a new name allocates only
+// now and then. References to values stay valid until clear(), as with a node-based map.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "schedule/text.h"
+
+namespace schedule {
+
+template <class V>
+class NameHashMap {
+ public:
+  using key_type = Text;
+  using mapped_type = V;
+  using value_type = std::pair<const Text, V>;
+  using iterator = typename std::deque<value_type>::iterator;
+  using const_iterator = typename std::deque<value_type>::const_iterator;
+
+  // Names in the order they were first added.
+  iterator begin() noexcept { return entries_.begin(); }
+  iterator end() noexcept { return entries_.end(); }
+  const_iterator begin() const noexcept { return entries_.begin(); }
+  const_iterator end() const noexcept { return entries_.end(); }
+  std::size_t size() const noexcept { return entries_.size(); }
+  bool empty() const noexcept { return entries_.empty(); }
+
+  // Lookups by a Text or any string form of a name.
+  template <class K>
+  iterator find(const K& name) {
+    const std::size_t entry = findEntry(name, NameHash{}(name));
+    return entry == kNone ? end() : begin() + static_cast<std::ptrdiff_t>(entry);
+  }
+  template <class K>
+  const_iterator find(const K& name) const {
+    return const_cast<NameHashMap&>(*this).find(name);
+  }
+  template <class K>
+  bool contains(const K& name) const {
+    return findEntry(name, NameHash{}(name)) != kNone;
+  }
+  template <class K>
+  std::size_t count(const K& name) const {
+    return contains(name) ? 1 : 0;
+  }
+  template <class K>
+  V& at(const K& name) {
+    const std::size_t entry = findEntry(name, NameHash{}(name));
+    if (entry == kNone) throw std::out_of_range("NameHashMap::at: no such name");
+    return entries_[entry].second;
+  }
+  template <class K>
+  const V& at(const K& name) const {
+    return const_cast<NameHashMap&>(*this).at(name);
+  }
+
+  // The value of name, added value-initialized when missing; second tells whether it was
+  // added.
+  std::pair<V*, bool> try_emplace(const Text& name) {
+    const std::size_t hash = name.hash();
+    std::size_t at = probe(name, hash);
+    if (slots_[at].entry != 0) return {&entries_[slots_[at].entry - 1].second, false};
+    if (entries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many names");
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
+      grow();
+      at = probe(name, hash);
+    }
+    entries_.emplace_back(name, V{});
+    slots_[at] = Slot{static_cast<std::uint32_t>(entries_.size()), tagOf(hash)};
+    return {&entries_.back().second, true};
+  }
+  V& operator[](const Text& name) { return *try_emplace(name).first; }
+
+  // Forgets every name; the slot array keeps its size for the next day.
+  void clear() noexcept {
+    entries_.clear();
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+  }
+
+ private:
+  static constexpr std::size_t kNone = SIZE_MAX;
+
+  struct Slot {
+    std::uint32_t entry = 0;  // index into entries_ plus one; 0: a free slot
+    std::uint32_t tag = 0;    // the high half of the name's hash
+  };
+
+  static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+  // The slot that holds name, or the free slot where the probe for it ends.
+  template <class K>
+  std::size_t probe(const K& name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t tag = tagOf(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.entry == 0) return i;
+      if (slot.tag == tag && entries_[slot.entry - 1].first == name) return i;
+    }
+  }
+
+  template <class K>
+  std::size_t findEntry(const K& name, std::size_t hash) const {
+    if (entries_.empty()) return kNone;
+    const Slot& slot = slots_[probe(name, hash)];
+    return slot.entry == 0 ? kNone : slot.entry - 1;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == 0) continue;
+      std::size_t i = entries_[slot.entry - 1].first.hash() & mask;
+      while (slots_[i].entry != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::deque<value_type> entries_;
+  std::vector<Slot> slots_ = std::vector<Slot>(16);  // a power of two, at most half taken
+};
+
+}  // namespace schedule
