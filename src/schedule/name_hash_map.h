@@ -39,8 +39,8 @@ class NameHashMap {
   // Lookups by a Text or any string form of a name.
   template <class K>
   iterator find(const K& name) {
-    const std::size_t entry = findEntry(name, NameHash{}(name));
-    return entry == kNone ? end() : begin() + static_cast<std::ptrdiff_t>(entry);
+    const std::size_t at = probe(name, NameHash{}(name));
+    return slots_[at].entry == nullptr ? end() : begin() + slots_[at].index;
   }
   template <class K>
   const_iterator find(const K& name) const {
@@ -48,7 +48,7 @@ class NameHashMap {
   }
   template <class K>
   bool contains(const K& name) const {
-    return findEntry(name, NameHash{}(name)) != kNone;
+    return slots_[probe(name, NameHash{}(name))].entry != nullptr;
   }
   template <class K>
   std::size_t count(const K& name) const {
@@ -56,9 +56,9 @@ class NameHashMap {
   }
   template <class K>
   V& at(const K& name) {
-    const std::size_t entry = findEntry(name, NameHash{}(name));
-    if (entry == kNone) throw std::out_of_range("NameHashMap::at: no such name");
-    return entries_[entry].second;
+    value_type* entry = slots_[probe(name, NameHash{}(name))].entry;
+    if (entry == nullptr) throw std::out_of_range("NameHashMap::at: no such name");
+    return entry->second;
   }
   template <class K>
   const V& at(const K& name) const {
@@ -70,15 +70,15 @@ class NameHashMap {
   std::pair<V*, bool> try_emplace(const Text& name) {
     const std::size_t hash = name.hash();
     std::size_t at = probe(name, hash);
-    if (slots_[at].entry != 0) return {&entries_[slots_[at].entry - 1].second, false};
+    if (slots_[at].entry != nullptr) return {&slots_[at].entry->second, false};
     if (entries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many names");
     if ((entries_.size() + 1) * 2 > slots_.size()) {
       grow();
       at = probe(name, hash);
     }
-    entries_.emplace_back(name, V{});
-    slots_[at] = Slot{static_cast<std::uint32_t>(entries_.size()), tagOf(hash)};
-    return {&entries_.back().second, true};
+    value_type& entry = entries_.emplace_back(name, V{});
+    slots_[at] = Slot{&entry, static_cast<std::uint32_t>(entries_.size() - 1), tagOf(hash)};
+    return {&entry.second, true};
   }
   V& operator[](const Text& name) { return *try_emplace(name).first; }
 
@@ -89,11 +89,10 @@ class NameHashMap {
   }
 
  private:
-  static constexpr std::size_t kNone = SIZE_MAX;
-
   struct Slot {
-    std::uint32_t entry = 0;  // index into entries_ plus one; 0: a free slot
-    std::uint32_t tag = 0;    // the high half of the name's hash
+    value_type* entry = nullptr;  // null: a free slot
+    std::uint32_t index = 0;      // of the entry in entries_
+    std::uint32_t tag = 0;        // the high half of the name's hash
   };
 
   static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
@@ -105,16 +104,8 @@ class NameHashMap {
     const std::uint32_t tag = tagOf(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
-      if (slot.entry == 0) return i;
-      if (slot.tag == tag && entries_[slot.entry - 1].first == name) return i;
+      if (slot.entry == nullptr || (slot.tag == tag && slot.entry->first == name)) return i;
     }
-  }
-
-  template <class K>
-  std::size_t findEntry(const K& name, std::size_t hash) const {
-    if (entries_.empty()) return kNone;
-    const Slot& slot = slots_[probe(name, hash)];
-    return slot.entry == 0 ? kNone : slot.entry - 1;
   }
 
   void grow() {
@@ -122,9 +113,9 @@ class NameHashMap {
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
-      if (slot.entry == 0) continue;
-      std::size_t i = entries_[slot.entry - 1].first.hash() & mask;
-      while (slots_[i].entry != 0) i = (i + 1) & mask;
+      if (slot.entry == nullptr) continue;
+      std::size_t i = slot.entry->first.hash() & mask;
+      while (slots_[i].entry != nullptr) i = (i + 1) & mask;
       slots_[i] = slot;
     }
   }
