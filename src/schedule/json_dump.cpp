@@ -102,18 +102,10 @@ class Pretty {
   void value(const NameMap<T>& map) {
     membersInOrder(map);
   }
-  template <class K, class T, class H, class E>
-  void value(const std::unordered_map<K, T, H, E>& map) {
-    membersSorted(map);
-  }
+  // A hash map, written in name order.
   template <class T>
   void value(const NameHashMap<T>& map) {
-    membersSorted(map);
-  }
-  // A map in no particular order, written in name order.
-  template <class Map>
-  void membersSorted(const Map& map) {
-    std::vector<const typename Map::value_type*> sorted;
+    std::vector<const typename NameHashMap<T>::value_type*> sorted;
     sorted.reserve(map.size());
     for (const auto& entry : map) sorted.push_back(&entry);
     std::sort(sorted.begin(), sorted.end(), [](auto* x, auto* y) { return x->first < y->first; });

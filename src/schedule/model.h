@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "schedule/name_map.h"
@@ -89,11 +88,6 @@ struct Group {
   SubjectMap Subjects;
 };
 
-// Hash maps keyed by name that can also be searched with a std::string_view or a Text.
-// Looked up in the placement's hot path; the JSON dump writes their members sorted.
-template <class V>
-using NameTable = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
-
 // One flag per row: the name is taken in that row.
 using ReservedRows = std::array<bool, NUM_TABLES>;
 
@@ -125,7 +119,9 @@ using Week = std::vector<std::vector<Schedule>>;
 // Maps an input file fills; no map at all (nullopt) when the file could not be decoded.
 // Every operation treats that as empty; only the JSON dump writes it as null.
 using GroupMap = std::optional<std::map<std::string, Group, std::less<>>>;
-using TeacherMap = std::optional<NameTable<Teacher>>;
+// Teachers are looked up by the subjects' teacher names for every lesson tried; the JSON
+// dump writes them sorted by name.
+using TeacherMap = std::optional<NameHashMap<Teacher>>;
 
 // The records the groups file is decoded into.
 struct LessonsJSON {

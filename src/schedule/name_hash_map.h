@@ -1,9 +1,9 @@
-// NameHashMap: values by name, for the day's reservation rows of the teachers and the rooms.
-// The placement looks a teacher and its rooms up for every lesson it tries. Here a lookup
+// NameHashMap: values by name, for the teachers and for the day's reservation rows of the
+// teachers and the rooms, which the placement looks up for every lesson it tries. A lookup
 // takes the name's stored hash to a power-of-two slot array (no division), compares a tag
 // of the hash, then the texts (equal texts from one input file share their bytes, so
-// mostly by identity); the values live in blocks, so meeting a new name allocates only
-// now and then. References to values stay valid until clear(), as with a node-based map.
+// mostly by identity). The entries live in blocks, so meeting a new name allocates only
+// now and then, and references to values stay valid until clear(), as in a node-based map.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +28,27 @@ class NameHashMap {
   using iterator = typename std::deque<value_type>::iterator;
   using const_iterator = typename std::deque<value_type>::const_iterator;
 
+  NameHashMap() = default;
+  NameHashMap(const NameHashMap& other) : entries_(other.entries_), slots_(other.slots_) {
+    for (Slot& slot : slots_) {
+      if (slot.entry != nullptr) slot.entry = &entries_[slot.index];  // into the copy
+    }
+  }
+  NameHashMap(NameHashMap&& other) noexcept
+      : entries_(std::move(other.entries_)), slots_(std::move(other.slots_)) {
+    other.entries_.clear();
+    other.slots_.clear();
+  }
+  NameHashMap& operator=(const NameHashMap& other) {
+    if (this != &other) *this = NameHashMap(other);
+    return *this;
+  }
+  NameHashMap& operator=(NameHashMap&& other) noexcept {
+    std::swap(entries_, other.entries_);
+    std::swap(slots_, other.slots_);
+    return *this;
+  }
+
   // Names in the order they were first added.
   iterator begin() noexcept { return entries_.begin(); }
   iterator end() noexcept { return entries_.end(); }
@@ -39,16 +60,26 @@ class NameHashMap {
   // Lookups by a Text or any string form of a name.
   template <class K>
   iterator find(const K& name) {
-    const std::size_t at = probe(name, NameHash{}(name));
-    return slots_[at].entry == nullptr ? end() : begin() + slots_[at].index;
+    const Slot* slot = lookup(name);
+    return slot == nullptr ? end() : begin() + slot->index;
   }
   template <class K>
   const_iterator find(const K& name) const {
     return const_cast<NameHashMap&>(*this).find(name);
   }
+  // The value of name, or null.
+  template <class K>
+  V* get(const K& name) {
+    const Slot* slot = lookup(name);
+    return slot == nullptr ? nullptr : &slot->entry->second;
+  }
+  template <class K>
+  const V* get(const K& name) const {
+    return const_cast<NameHashMap&>(*this).get(name);
+  }
   template <class K>
   bool contains(const K& name) const {
-    return slots_[probe(name, NameHash{}(name))].entry != nullptr;
+    return lookup(name) != nullptr;
   }
   template <class K>
   std::size_t count(const K& name) const {
@@ -56,9 +87,9 @@ class NameHashMap {
   }
   template <class K>
   V& at(const K& name) {
-    value_type* entry = slots_[probe(name, NameHash{}(name))].entry;
-    if (entry == nullptr) throw std::out_of_range("NameHashMap::at: no such name");
-    return entry->second;
+    V* value = get(name);
+    if (value == nullptr) throw std::out_of_range("NameHashMap::at: no such name");
+    return *value;
   }
   template <class K>
   const V& at(const K& name) const {
@@ -69,15 +100,14 @@ class NameHashMap {
   // added.
   std::pair<V*, bool> try_emplace(const Text& name) {
     const std::size_t hash = name.hash();
-    std::size_t at = probe(name, hash);
-    if (slots_[at].entry != nullptr) return {&slots_[at].entry->second, false};
-    if (entries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many names");
-    if ((entries_.size() + 1) * 2 > slots_.size()) {
-      grow();
-      at = probe(name, hash);
+    if (!entries_.empty()) {
+      const Slot& slot = slots_[probe(name, hash)];
+      if (slot.entry != nullptr) return {&slot.entry->second, false};
     }
+    if (entries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many names");
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
     value_type& entry = entries_.emplace_back(name, V{});
-    slots_[at] = Slot{&entry, static_cast<std::uint32_t>(entries_.size() - 1), tagOf(hash)};
+    slots_[probe(name, hash)] = Slot{&entry, static_cast<std::uint32_t>(entries_.size() - 1), tagOf(hash)};
     return {&entry.second, true};
   }
   V& operator[](const Text& name) { return *try_emplace(name).first; }
@@ -97,7 +127,15 @@ class NameHashMap {
 
   static std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-  // The slot that holds name, or the free slot where the probe for it ends.
+  // The slot that holds name, or null. A table without entries may have no slots yet.
+  template <class K>
+  const Slot* lookup(const K& name) const {
+    if (entries_.empty()) return nullptr;
+    const Slot& slot = slots_[probe(name, NameHash{}(name))];
+    return slot.entry == nullptr ? nullptr : &slot;
+  }
+
+  // The slot that holds name, or the free slot where the search for it ends.
   template <class K>
   std::size_t probe(const K& name, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
@@ -108,8 +146,9 @@ class NameHashMap {
     }
   }
 
+  // Doubles the slots (16 at first), keeping at most half of them taken.
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+    std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
@@ -121,7 +160,7 @@ class NameHashMap {
   }
 
   std::deque<value_type> entries_;
-  std::vector<Slot> slots_ = std::vector<Slot>(16);  // a power of two, at most half taken
+  std::vector<Slot> slots_;  // a power of two in size once a name was added
 };
 
 }  // namespace schedule

@@ -94,10 +94,7 @@ class TeacherSlot {
                       ReservedRows** roomRows) {
     if (!looked_) {
       looked_ = true;
-      if (g_.Teachers) {
-        auto found = g_.Teachers->find(name_);
-        if (found != g_.Teachers->end()) teacher_ = &found->second;
-      }
+      if (g_.Teachers) teacher_ = g_.Teachers->get(name_);
     }
     if (teacher_ == nullptr || !teacher_->Cabinets) return nullptr;
     // A computer subject may use any room while it has theory left, then only computer rooms.

@@ -66,5 +66,29 @@ TEST(NameHashMap, RowsStayInPlaceWhileTheTableGrowsAndClearForgetsEveryName) {
   EXPECT_FALSE((*again)[1]);  // a new day starts with free rows
 }
 
+TEST(NameHashMap, CopiesAreApartAndAMovedFromTableIsEmptyAndUsable) {
+  TeacherMap::value_type teachers;
+  teachers["Петров П. П."].Cabinets.emplace().push_back(Cabinet{"101", false});
+  for (int i = 0; i < 40; ++i) teachers[roomName(i)];  // grown past the first slot array
+
+  TeacherMap::value_type copy = teachers;
+  copy.at("Петров П. П.").Cabinets->push_back(Cabinet{"102", true});
+  EXPECT_EQ(teachers.at("Петров П. П.").Cabinets->size(), 1u);
+  EXPECT_EQ(copy.at("Петров П. П.").Cabinets->size(), 2u);
+  EXPECT_NE(copy.get(roomName(39)), teachers.get(roomName(39)));
+
+  TeacherMap::value_type assigned;
+  assigned = copy;
+  EXPECT_EQ(assigned.at("Петров П. П.").Cabinets->size(), 2u);
+  EXPECT_NE(&assigned.at("Петров П. П."), &copy.at("Петров П. П."));
+
+  TeacherMap::value_type moved = std::move(teachers);
+  EXPECT_EQ(moved.size(), 41u);
+  EXPECT_TRUE(teachers.empty());  // NOLINT(bugprone-use-after-move): the state is specified
+  EXPECT_EQ(teachers.get("Петров П. П."), nullptr);
+  teachers["Сидоров С. С."];
+  EXPECT_TRUE(teachers.contains("Сидоров С. С."));
+}
+
 }  // namespace
 }  // namespace schedule
