@@ -120,6 +120,7 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
     schedule.Group = group->Name;
     getKeyedSubjects(group->Subjects, subjects);
     Subgroup countLessons;
+    Occupancy rows;  // of the table just made empty
 
     if (Day == SUNDAY) {
       for (auto& [name, subject] : group->Subjects) {
@@ -141,18 +142,18 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
                                                               : isDoubleLesson(group->Name, subject->Name));
       if (haveTheoreticalLessons(*subject)) {
         if (Debug) trace(*group, *subject, ": not splited THEORETICAL;");
-        placeLessons(ALL, THEORETICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+        placeLessons(ALL, THEORETICAL, *group, *subject, schedule, rows, countLessons, templt, doubleLesson);
       } else if (!split) {
         if (Debug) trace(*group, *subject, ": not splited PRACTICAL;");
-        placeLessons(ALL, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+        placeLessons(ALL, PRACTICAL, *group, *subject, schedule, rows, countLessons, templt, doubleLesson);
       } else if (RandSubgroup() == A) {
         if (Debug) trace(*group, *subject, ": splited (A -> B);");
-        placeLessons(A, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
-        placeLessons(B, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+        placeLessons(A, PRACTICAL, *group, *subject, schedule, rows, countLessons, templt, doubleLesson);
+        placeLessons(B, PRACTICAL, *group, *subject, schedule, rows, countLessons, templt, doubleLesson);
       } else {
         if (Debug) trace(*group, *subject, ": splited (B -> A);");
-        placeLessons(B, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
-        placeLessons(A, PRACTICAL, *group, *subject, schedule, countLessons, templt, doubleLesson);
+        placeLessons(B, PRACTICAL, *group, *subject, schedule, rows, countLessons, templt, doubleLesson);
+        placeLessons(A, PRACTICAL, *group, *subject, schedule, rows, countLessons, templt, doubleLesson);
       }
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "schedule/model.h"
+#include "schedule/occupancy.h"
 
 #include <memory>
 #include <string>
@@ -83,9 +84,10 @@ struct Generator {
  private:
   // tryGenerate with "withSubgroups and isDoubleLesson" for the group and the subject
   // already answered; the answer cannot change during a call.
+  // rows is the schedule's occupancy, kept up to date with it.
   void placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group, Subject& subject,
-                    Schedule& schedule, Subgroup& countl, const std::vector<Schedule>* templt,
-                    bool doubleLesson);
+                    Schedule& schedule, Occupancy& rows, Subgroup& countl,
+                    const std::vector<Schedule>* templt, bool doubleLesson);
 };
 
 // A generator over the day, flag and maps of data, with nothing blocked or reserved.

@@ -1,60 +1,12 @@
 // Lesson placement: puts the lessons of one subject of one group into the group's table for
 // the day, row by row, and keeps the teacher and room reservations of the day.
 #include "schedule/generator.h"
+#include "schedule/occupancy.h"
 
 #include <bit>
 
 namespace schedule {
 namespace {
-
-// The group's table as the set of occupied rows of each half, so that the many tests of an
-// attempt are bit operations instead of reads of the table's texts. Bit r stands for row r.
-// A row number of NUM_TABLES or more counts as free. inA and inB are the terms A(r) and B(r)
-// of the rules; the masks answer "is there a row such that" questions in one step.
-class Occupancy {
- public:
-  static constexpr unsigned kRows = (1u << NUM_TABLES) - 1;
-
-  explicit Occupancy(const Schedule& s) {
-    for (std::size_t r = 0; r < NUM_TABLES; ++r) {
-      if (!s.Table[r].Subject[0].empty()) a_ |= 1u << r;
-      if (!s.Table[r].Subject[1].empty()) b_ |= 1u << r;
-    }
-  }
-
-  bool inA(std::size_t r) const { return r < NUM_TABLES && ((a_ >> r) & 1u) != 0; }
-  bool inB(std::size_t r) const { return r < NUM_TABLES && ((b_ >> r) & 1u) != 0; }
-  bool free(std::size_t r) const { return !inA(r) && !inB(r); }
-  bool busy(std::size_t r) const { return inA(r) || inB(r); }
-  bool full(std::size_t r) const { return inA(r) && inB(r); }
-  bool half(std::size_t r) const { return inA(r) != inB(r); }
-  bool own(SubgroupType subgroup, std::size_t r) const { return subgroup == A ? inA(r) : inB(r); }
-  bool other(SubgroupType subgroup, std::size_t r) const { return subgroup == A ? inB(r) : inA(r); }
-
-  unsigned a() const { return a_; }
-  unsigned b() const { return b_; }
-  unsigned freeRows() const { return ~(a_ | b_) & kRows; }
-  unsigned busyRows() const { return a_ | b_; }
-  unsigned fullRows() const { return a_ & b_; }
-  unsigned halfRows() const { return a_ ^ b_; }
-  unsigned ownRows(SubgroupType subgroup) const { return subgroup == A ? a_ : b_; }
-  unsigned otherRows(SubgroupType subgroup) const { return subgroup == A ? b_ : a_; }
-
-  // cellIsReserved: for ALL both halves, for A or B its own half.
-  bool reserved(SubgroupType subgroup, std::size_t r) const {
-    if (subgroup == ALL) return full(r);
-    return own(subgroup, r);
-  }
-
-  void take(SubgroupType subgroup, std::size_t r) {
-    if (subgroup != B) a_ |= 1u << r;
-    if (subgroup != A) b_ |= 1u << r;
-  }
-
- private:
-  unsigned a_ = 0;
-  unsigned b_ = 0;
-};
 
 // Rows from..to-1 as a mask (empty when to <= from).
 unsigned rowsBetween(std::size_t from, std::size_t to) {
@@ -163,11 +115,12 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
                             Subject& subject, Schedule& schedule, Subgroup& countl,
                             const std::vector<Schedule>* templt) {
   const bool doubleLesson = withSubgroups(group.Name) && isDoubleLesson(group.Name, subject.Name);
-  placeLessons(subgroup, subjtype, group, subject, schedule, countl, templt, doubleLesson);
+  Occupancy rows(schedule);
+  placeLessons(subgroup, subjtype, group, subject, schedule, rows, countl, templt, doubleLesson);
 }
 
 void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group,
-                             Subject& subject, Schedule& schedule, Subgroup& countl,
+                             Subject& subject, Schedule& schedule, Occupancy& s, Subgroup& countl,
                              const std::vector<Schedule>* templt, bool doubleLesson) {
   const auto stops = [&] {
     return isLimitLessons(subgroup, countl) ||
@@ -179,7 +132,6 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
   // changes until a lesson is placed, so the second pass would stop at once as well.
   if (stops()) return;
 
-  Occupancy s(schedule);
   TeacherSlot teacher(*this, subject.Teacher);
   TeacherSlot teacher2(*this, subject.Teacher2);
   const Schedule* groupTemplate = nullptr;
