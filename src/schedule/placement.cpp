@@ -297,9 +297,9 @@ void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group&
           break;
       }
       if (subgroup == ALL) {
-        row.Subject = {subject.Name, subject.Name};
-        row.Teacher = {subject.Teacher, subject.Teacher};
-        row.Cabinet = {cabinet->Name, cabinet->Name};
+        Text::assignBoth(row.Subject[0], row.Subject[1], subject.Name);
+        Text::assignBoth(row.Teacher[0], row.Teacher[1], subject.Teacher);
+        Text::assignBoth(row.Cabinet[0], row.Cabinet[1], cabinet->Name);
         if (doubleLesson) {
           teacher2.rows()[lesson] = true;
           (*cabinet2Rows)[lesson] = true;

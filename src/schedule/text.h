@@ -47,6 +47,17 @@ class Text {
   // Where the text's bytes live: the same for every copy of one text; null for the empty text.
   const void* id() const noexcept { return block_; }
 
+  // Makes a and b copies of text, counting both references at once: the two halves of a
+  // whole-group row take the same names.
+  static void assignBoth(Text& a, Text& b, const Text& text) noexcept {
+    Block* block = text.block_;
+    if (block) block->refs.fetch_add(2, std::memory_order_relaxed);
+    a.release();
+    a.block_ = block;
+    b.release();
+    b.block_ = block;
+  }
+
   // std::hash<std::string_view> of the text, so lookups by Text and by string agree.
   std::size_t hash() const noexcept { return block_ ? block_->hash : emptyHash(); }
 

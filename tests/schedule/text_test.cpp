@@ -67,6 +67,24 @@ TEST(Text, CopiesOnManyThreadsKeepTheCountRight) {
   EXPECT_EQ(shared, "Информатика");  // ASan would report a block freed too early
 }
 
+TEST(Text, AssignBothCountsEveryReference) {
+  Text a("старое");
+  Text b;
+  {
+    const Text source(std::string("Математика"));
+    Text::assignBoth(a, b, source);
+  }  // the source is gone; a and b keep the text (ASan reports a block freed too early)
+  EXPECT_EQ(a, "Математика");
+  EXPECT_EQ(b, "Математика");
+  EXPECT_EQ(a.id(), b.id());
+  Text::assignBoth(a, b, a);  // from one of the two targets
+  b = Text();
+  EXPECT_EQ(a, "Математика");
+  Text::assignBoth(a, b, Text());
+  EXPECT_TRUE(a.empty());
+  EXPECT_TRUE(b.empty());
+}
+
 TEST(TextPool, GivesOneBlockPerDistinctString) {
   TextPool pool;
   const Text a = pool.intern("Математика");
