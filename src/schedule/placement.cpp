@@ -36,7 +36,7 @@ class TeacherSlot {
   bool reserved(std::size_t lesson) { return rows()[lesson]; }
 
   ReservedRows& rows() {
-    if (rows_ == nullptr) rows_ = &*g_.Reserved.Teachers.try_emplace(name_).first;
+    if (rows_ == nullptr) rows_ = g_.Reserved.Teachers.try_emplace(name_).first;
     return *rows_;
   }
 
@@ -56,7 +56,7 @@ class TeacherSlot {
     for (std::size_t i = 0; i < rooms.size(); ++i) {
       ReservedRows* list = i < kCachedRooms ? roomRows_[i] : nullptr;
       if (list == nullptr) {
-        list = &*g_.Reserved.Cabinets.try_emplace(rooms[i].Name).first;
+        list = g_.Reserved.Cabinets.try_emplace(rooms[i].Name).first;
         if (i < kCachedRooms) roomRows_[i] = list;
       }
       if (computerOnly && !rooms[i].IsComputer) continue;
