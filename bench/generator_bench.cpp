@@ -90,8 +90,9 @@ Generator college(std::size_t groups) {
   writeFile((dir / "teachers.json").string(), teachersFile);
   Generator data;
   data.Day = MONDAY;
-  data.Groups = ReadGroups((dir / "groups.json").string());
-  data.Teachers = ReadTeachers((dir / "teachers.json").string());
+  TextPool names;  // as the generate endpoint reads them
+  data.Groups = ReadGroups((dir / "groups.json").string(), &names);
+  data.Teachers = ReadTeachers((dir / "teachers.json").string(), &names);
   std::filesystem::remove_all(dir);
   if (!data.Groups || !data.Teachers || data.Groups->size() != groups) std::abort();
   return data;

@@ -194,14 +194,15 @@ int main(int argc, char** argv) {
   if (!checkReadable(kGroupsFile) || !checkReadable(kTeachersFile)) return 1;
   schedule::Generator data;
   data.Day = schedule::MONDAY;
-  data.Groups = schedule::ReadGroups(kGroupsFile);
+  schedule::TextPool names;  // one text per name across both files
+  data.Groups = schedule::ReadGroups(kGroupsFile, &names);
   if (!data.Groups) {
     std::cerr << "timetable-generate: " << kGroupsFile
               << " is not a valid groups file (a JSON array of groups with non-negative integer"
                  " counts)\n";
     return 1;
   }
-  data.Teachers = schedule::ReadTeachers(kTeachersFile);
+  data.Teachers = schedule::ReadTeachers(kTeachersFile, &names);
   if (!data.Teachers) {
     std::cerr << "timetable-generate: " << kTeachersFile
               << " is not a valid teachers file (a JSON array of teachers with their cabinets)\n";

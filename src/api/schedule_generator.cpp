@@ -14,8 +14,9 @@ void Generate(http::ResponseWriter& w, const http::Request& r) {
   schedule::Generator data;
   data.Day = schedule::MONDAY;
   data.Debug = false;
-  data.Groups = schedule::ReadGroups("input/groups.json");
-  data.Teachers = schedule::ReadTeachers("input/teachers.json");
+  schedule::TextPool names;  // one text per name across both files
+  data.Groups = schedule::ReadGroups("input/groups.json", &names);
+  data.Teachers = schedule::ReadTeachers("input/teachers.json", &names);
   schedule::Generator generator = schedule::NewGenerator(data);
 
   std::vector<std::vector<schedule::Schedule>> week;

@@ -9,11 +9,12 @@
 
 namespace schedule {
 
-GroupMap ReadGroups(const std::string& filename) {
+GroupMap ReadGroups(const std::string& filename, TextPool* pool) {
   std::vector<GroupJSON> elements;
   if (!decodeJSON(readFile(filename), elements)) return std::nullopt;
 
-  TextPool names;  // subjects and teachers recur across groups
+  TextPool ownPool;
+  TextPool& names = pool != nullptr ? *pool : ownPool;  // subjects and teachers recur across groups
   GroupMap groups;
   groups.emplace();
   for (GroupJSON& element : elements) {
@@ -42,18 +43,20 @@ GroupMap ReadGroups(const std::string& filename) {
   return groups;
 }
 
-TeacherMap ReadTeachers(const std::string& filename) {
+TeacherMap ReadTeachers(const std::string& filename, TextPool* pool) {
   std::vector<Teacher> elements;
   if (!decodeJSON(readFile(filename), elements)) return std::nullopt;
 
-  TextPool rooms;  // a room may be listed by several teachers
+  TextPool ownPool;
+  TextPool& names = pool != nullptr ? *pool : ownPool;  // a room may be listed by several teachers
   TeacherMap teachers;
   teachers.emplace();
   for (Teacher& teacher : elements) {
+    teacher.Name = names.intern(teacher.Name);
     if (teacher.Cabinets) {
-      for (Cabinet& room : *teacher.Cabinets) room.Name = rooms.intern(room.Name);
+      for (Cabinet& room : *teacher.Cabinets) room.Name = names.intern(room.Name);
     }
-    std::string name = teacher.Name.str();
+    const Text name = teacher.Name;  // the key shares the teacher's text
     (*teachers)[name] = std::move(teacher);
   }
   return teachers;

@@ -133,6 +133,28 @@ TEST_F(InputFiles, FilesThatGiveNoMap) {
   EXPECT_EQ(s.SaveWeek, 0u);
 }
 
+TEST_F(InputFiles, OnePoolForBothFilesSharesEachNamesText) {
+  TextPool names;
+  GroupMap groups = ReadGroups(write(R"([{"name": "ИС-21", "quantity": 12, "subjects": [
+    {"name": "Сети", "teacher": "Петров П. П.", "lessons": {"theory": 1, "practice": 1, "week": 1}}]}])"),
+                               &names);
+  TeacherMap teachers = ReadTeachers(write(R"([{"name": "Петров П. П.", "cabinets": [{"name": "101"}]}])"),
+                                     &names);
+  ASSERT_TRUE(groups);
+  ASSERT_TRUE(teachers);
+  const Text& teacher = groups->at("ИС-21").Subjects.at("Сети").Teacher;
+  const auto* entry = teachers->entry(teacher);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->first.id(), teacher.id());  // the key is the subject's own text
+  EXPECT_EQ(entry->second.Name.id(), teacher.id());
+
+  // Without a shared pool the texts are apart, and the lookups still find them by bytes.
+  TeacherMap apart = ReadTeachers(write(R"([{"name": "Петров П. П.", "cabinets": []}])"));
+  ASSERT_TRUE(apart);
+  ASSERT_NE(apart->entry(teacher), nullptr);
+  EXPECT_NE(apart->entry(teacher)->first.id(), teacher.id());
+}
+
 TEST_F(InputFiles, Teachers) {
   TeacherMap teachers = ReadTeachers(write(R"([
     {"name": "A", "cabinets": [{"name": "101", "is_computer": false}, {"Name": "310", "IS_COMPUTER": true}]},
