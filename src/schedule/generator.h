@@ -58,7 +58,13 @@ struct Generator {
   void tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& group, Subject& subject,
                    Schedule& schedule, Subgroup& countl, const std::vector<Schedule>* templt);
   bool cellIsReserved(SubgroupType subgroup, const Schedule& schedule, std::size_t lesson) const;
-  bool isLimitLessons(SubgroupType subgroup, const Subgroup& countl) const;
+  bool isLimitLessons(SubgroupType subgroup, const Subgroup& countl) const {
+    switch (subgroup) {
+      case A: return countl.A >= MAX_COUNT_LESSONS_IN_DAY;
+      case B: return countl.B >= MAX_COUNT_LESSONS_IN_DAY;
+      default: return countl.A >= MAX_COUNT_LESSONS_IN_DAY && countl.B >= MAX_COUNT_LESSONS_IN_DAY;
+    }
+  }
   void teacherToReserved(const Text& teacher);
   bool teacherIsReserved(const Text& teacher, std::size_t lesson);
   void cabinetToReserved(const Text& cabinet);
@@ -82,12 +88,31 @@ struct Generator {
   Error Dump(const std::string& filename) const;
 
  private:
+  // The stop conditions of the placement, in their order.
+  bool stopsPlacing(SubgroupType subgroup, SubjectType subjtype, const Subject& subject,
+                    const Subgroup& countl) const {
+    return isLimitLessons(subgroup, countl) ||
+           (subjtype == THEORETICAL && !haveTheoreticalLessons(subject)) ||
+           (subjtype == PRACTICAL && !havePracticalLessons(subgroup, subject)) ||
+           inBlocked(subject.Teacher) || notHaveWeekLessons(subgroup, subject);
+  }
+
   // tryGenerate with "withSubgroups and isDoubleLesson" for the group and the subject
-  // already answered; the answer cannot change during a call.
-  // rows is the schedule's occupancy, kept up to date with it.
+  // already answered; the answer cannot change during a call. rows is the schedule's
+  // occupancy, kept up to date with it. Most calls of a day find the subject done for the
+  // day or the week; nothing they test changes until a lesson is placed, so the second pass
+  // would stop at once as well, and they return here, inline, without the row search.
   void placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group, Subject& subject,
                     Schedule& schedule, Occupancy& rows, Subgroup& countl,
-                    const std::vector<Schedule>* templt, bool doubleLesson);
+                    const std::vector<Schedule>* templt, bool doubleLesson) {
+    if (!stopsPlacing(subgroup, subjtype, subject, countl)) {
+      placeRows(subgroup, subjtype, group, subject, schedule, rows, countl, templt, doubleLesson);
+    }
+  }
+  // The row search and placement (placement.cpp).
+  void placeRows(SubgroupType subgroup, SubjectType subjtype, Group& group, Subject& subject,
+                 Schedule& schedule, Occupancy& rows, Subgroup& countl,
+                 const std::vector<Schedule>* templt, bool doubleLesson);
 };
 
 // A generator over the day, flag and maps of data, with nothing blocked or reserved.

@@ -86,14 +86,6 @@ bool Generator::cellIsReserved(SubgroupType subgroup, const Schedule& schedule,
   return Occupancy(schedule).reserved(subgroup, lesson);
 }
 
-bool Generator::isLimitLessons(SubgroupType subgroup, const Subgroup& countl) const {
-  switch (subgroup) {
-    case A: return countl.A >= MAX_COUNT_LESSONS_IN_DAY;
-    case B: return countl.B >= MAX_COUNT_LESSONS_IN_DAY;
-    default: return countl.A >= MAX_COUNT_LESSONS_IN_DAY && countl.B >= MAX_COUNT_LESSONS_IN_DAY;
-  }
-}
-
 void Generator::teacherToReserved(const Text& teacher) { Reserved.Teachers.try_emplace(teacher); }
 
 bool Generator::teacherIsReserved(const Text& teacher, std::size_t lesson) {
@@ -119,19 +111,10 @@ void Generator::tryGenerate(SubgroupType subgroup, SubjectType subjtype, Group& 
   placeLessons(subgroup, subjtype, group, subject, schedule, rows, countl, templt, doubleLesson);
 }
 
-void Generator::placeLessons(SubgroupType subgroup, SubjectType subjtype, Group& group,
-                             Subject& subject, Schedule& schedule, Occupancy& s, Subgroup& countl,
-                             const std::vector<Schedule>* templt, bool doubleLesson) {
-  const auto stops = [&] {
-    return isLimitLessons(subgroup, countl) ||
-           (subjtype == THEORETICAL && !haveTheoreticalLessons(subject)) ||
-           (subjtype == PRACTICAL && !havePracticalLessons(subgroup, subject)) ||
-           inBlocked(subject.Teacher) || notHaveWeekLessons(subgroup, subject);
-  };
-  // Most calls of a day find the subject done for the day or the week. Nothing they test
-  // changes until a lesson is placed, so the second pass would stop at once as well.
-  if (stops()) return;
-
+void Generator::placeRows(SubgroupType subgroup, SubjectType subjtype, Group& group,
+                          Subject& subject, Schedule& schedule, Occupancy& s, Subgroup& countl,
+                          const std::vector<Schedule>* templt, bool doubleLesson) {
+  const auto stops = [&] { return stopsPlacing(subgroup, subjtype, subject, countl); };
   TeacherSlot teacher(*this, subject.Teacher);
   TeacherSlot teacher2(*this, subject.Teacher2);
   const Schedule* groupTemplate = nullptr;
