@@ -110,14 +110,18 @@ class NameHashMap {
   // added.
   std::pair<V*, bool> try_emplace(const Text& name) {
     const std::size_t hash = name.hash();
-    if (!entries_.empty()) {
-      const Slot& slot = slots_[probe(name, hash)];
-      if (slot.entry != nullptr) return {&slot.entry->second, false};
+    std::size_t at = 0;
+    if (!slots_.empty()) {
+      at = probe(name, hash);
+      if (slots_[at].entry != nullptr) return {&slots_[at].entry->second, false};
     }
     if (entries_.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many names");
-    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
+      grow();
+      at = probe(name, hash);  // the free slot found above moved with the growth
+    }
     value_type& entry = entries_.emplace_back(name, V{});
-    slots_[probe(name, hash)] = Slot{&entry, static_cast<std::uint32_t>(entries_.size() - 1), tagOf(hash)};
+    slots_[at] = Slot{&entry, static_cast<std::uint32_t>(entries_.size() - 1), tagOf(hash)};
     return {&entry.second, true};
   }
   V& operator[](const Text& name) { return *try_emplace(name).first; }
