@@ -23,25 +23,12 @@ void trace(const Group& group, const Subject& subject, const char* text) {
   std::fflush(stdout);
 }
 
-// Stable order of the groups by name, byte by byte: index i of the processing order goes
-// to position place[i] of the sorted day.
-std::vector<std::size_t> sortedPlaces(const std::vector<std::pair<const std::string*, Group*>>& groups) {
-  std::vector<std::size_t> order(groups.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return groups[x].second->Name < groups[y].second->Name;
-  });
-  std::vector<std::size_t> place(groups.size());
-  for (std::size_t p = 0; p < order.size(); ++p) place[order[p]] = p;
-  return place;
-}
-
 // The groups in the order a day processes them (the shuffle of getGroups, same draws)
-// and the place of each in the day sorted by group name.
+// and the place of each in the map, which is its place in the day sorted by group name
+// as long as every group is keyed by its own name.
 struct DayOrder {
   std::vector<std::pair<const std::string*, Group*>> groups;
   std::vector<std::size_t> place;
-  bool keyedByName = true;  // every group's map key is its name
 };
 
 DayOrder dayOrder(GroupMap& groups) {
@@ -49,10 +36,7 @@ DayOrder dayOrder(GroupMap& groups) {
   if (!groups) return order;
   std::vector<std::pair<const std::string*, Group*>> byKey;
   byKey.reserve(groups->size());
-  for (auto& [key, group] : *groups) {
-    byKey.emplace_back(&key, &group);
-    order.keyedByName = order.keyedByName && key == group.Name;
-  }
+  for (auto& [key, group] : *groups) byKey.emplace_back(&key, &group);
   // A shuffle draws by the list's length only, so shuffling the positions draws the same
   // numbers and gives the same order as shuffling the groups themselves.
   std::vector<std::size_t> positions(byKey.size());
@@ -60,10 +44,19 @@ DayOrder dayOrder(GroupMap& groups) {
   shuffle(positions);
   order.groups.reserve(byKey.size());
   for (std::size_t p : positions) order.groups.push_back(byKey[p]);
-  // Map keys are unique and in byte order: when every group is keyed by its own name, a
-  // group's place in the sorted day is its place in the map.
-  order.place = order.keyedByName ? std::move(positions) : sortedPlaces(order.groups);
+  order.place = std::move(positions);
   return order;
+}
+
+// The day's tables in processing order, then sorted by group name: the order of a day
+// whose map keys are not all the groups' names (a map filled by hand), where equal names
+// keep the order they were processed in.
+void sortByProcessingOrder(std::vector<Schedule>& result, const std::vector<std::size_t>& place) {
+  std::vector<Schedule> processed;
+  processed.reserve(result.size());
+  for (std::size_t p : place) processed.push_back(std::move(result[p]));
+  result = std::move(processed);
+  sortSchedule(result);
 }
 
 constexpr std::size_t kCacheLine = 64;
@@ -79,6 +72,7 @@ constexpr std::size_t kCacheLine = 64;
   const auto& groups = order.groups;
   if (g + 3 < groups.size()) __builtin_prefetch(groups[g + 3].second);
   if (g + 2 < groups.size()) {
+    __builtin_prefetch(groups[g + 2].first->data());  // compared with the group's name
     const Group& group = *groups[g + 2].second;
     const char* first = reinterpret_cast<const char*>(std::to_address(group.Subjects.begin()));
     const char* last = reinterpret_cast<const char*>(std::to_address(group.Subjects.end()));
@@ -104,17 +98,23 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
   if (templ && templ->size() <= Day) return {};
 
   const DayOrder order = dayOrder(Groups);
-  const auto& [groups, place, keyedByName] = order;
+  const auto& [groups, place] = order;
   const std::vector<Schedule>* templt = templ ? &(*templ)[Day] : nullptr;
 
-  // Each table is built where the sort by group name will put it, so the final sort finds
-  // the list in order and moves nothing.
+  // Each table is built at its group's place in the map: the map is in byte order of the
+  // keys, so when every key is its group's name the day comes out sorted without a sort.
   std::vector<Schedule> result(groups.size());
   std::vector<std::pair<const Text*, Subject*>> subjects;  // reused for every group
+  bool keyedByName = true;  // so far every group's map key was its name
 
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const auto [key, group] = groups[g];
     prefetchAhead(order, result, g);
+    // withSubgroups and isDoubleLesson look the group and the subject up by name; when the
+    // map keys are their names (always, unless the maps were filled by hand) the lookups
+    // find these very objects, so their answers are read off them directly.
+    const bool groupByKey = *key == group->Name;
+    keyedByName = keyedByName && groupByKey;
     Schedule& schedule = result[place[g]];
     schedule.Day = Day;  // what NewSchedule(group->Name) gives, built in place
     schedule.Group = group->Name;
@@ -130,10 +130,6 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
       continue;
     }
 
-    // withSubgroups and isDoubleLesson look the group and the subject up by name; when the
-    // map keys are their names (always, unless the maps were filled by hand) the lookups
-    // find these very objects, so their answers are read off them directly.
-    const bool groupByKey = keyedByName || *key == group->Name;
     const bool split = groupByKey ? group->Quantity > MAX_COUNT_WITHOUT_SUBGROUPS : withSubgroups(group->Name);
 
     for (const auto& [subjectKey, subject] : subjects) {
@@ -161,7 +157,8 @@ std::vector<Schedule> Generator::Generate(const Week* templ) {
   Reserved.Teachers.clear();
   Reserved.Cabinets.clear();
   Day = static_cast<DayType>((Day + 1) % 7);
-  return std::move(sortSchedule(result));
+  if (!keyedByName) sortByProcessingOrder(result, place);
+  return result;
 }
 
 std::vector<Schedule>& sortSchedule(std::vector<Schedule>& list) {

@@ -115,6 +115,40 @@ TEST(Generate, DaysWrapAndResultIsSortedByName) {
   EXPECT_EQ(empty.Day, TUESDAY);
 }
 
+// A map filled by hand may key a group by something other than its name: the day is still
+// sorted by name, and two groups of one name come in the order they were processed (the
+// shuffle of the map's order, which the same seed draws again here).
+TEST(Generate, GroupsKeyedByOtherThanTheirNames) {
+  const std::vector<std::pair<std::string, std::string>> keyToName = {
+      {"k1", "Я"}, {"k2", "Г"}, {"k3", "А"}, {"k4", "Г"}, {"k5", "Б"}, {"k6", "Г"}};
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    Generator gen = makeGenerator(MONDAY, {}, {});
+    for (const auto& [key, name] : keyToName) {
+      // Each group its own teacher and room, so every group gets its lesson in row 0.
+      Group group = makeGroup(name, 10, {makeSubject(key, key, 1, 0, 1)});
+      (*gen.Teachers)[key] = makeTeacher(key, {{key, false}});
+      (*gen.Groups)[key] = std::move(group);
+    }
+    seedRandom(seed);
+    std::vector<std::size_t> processed(keyToName.size());
+    for (std::size_t i = 0; i < processed.size(); ++i) processed[i] = i;
+    shuffle(processed);
+
+    seedRandom(seed);
+    std::vector<Schedule> day = gen.Generate();
+    // Expected: the keys in processing order, stably sorted by their groups' names.
+    std::vector<std::size_t> expected = processed;
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
+      return keyToName[x].second < keyToName[y].second;
+    });
+    ASSERT_EQ(day.size(), expected.size());
+    for (std::size_t i = 0; i < day.size(); ++i) {
+      EXPECT_EQ(day[i].Group, keyToName[expected[i]].second) << "seed " << seed;
+      EXPECT_EQ(day[i].Table[0].Subject[0], keyToName[expected[i]].first) << "seed " << seed;
+    }
+  }
+}
+
 TEST(Generate, SortScheduleIsStable) {
   std::vector<Schedule> list(4);
   list[0].Group = "b";
