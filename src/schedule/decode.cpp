@@ -319,10 +319,65 @@ std::string markNegativeZeros(std::string_view text) {
   return out;
 }
 
+// The value of the four hex digits at text[i], or -1 when they are not four hex digits.
+int hex4(std::string_view text, std::size_t i) {
+  if (i + 4 > text.size()) return -1;
+  int value = 0;
+  for (std::size_t k = i; k < i + 4; ++k) {
+    const char c = text[k];
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// A \u escape of half a surrogate pair is valid JSON, but the parser rejects it, which would
+// empty a whole input file. Such an escape is rewritten as \ufffd, the character it decodes
+// to; a complete pair stays. Returns "" when there is nothing to rewrite.
+std::string replaceUnpairedSurrogates(std::string_view text) {
+  if (text.find("\\u") == std::string_view::npos) return {};
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') continue;
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+      if (text[i] != '\\') continue;
+      if (i + 1 < text.size() && text[i + 1] == 'u') {
+        const int unit = hex4(text, i + 2);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 11 < text.size() && text[i + 6] == '\\' &&
+            text[i + 7] == 'u') {
+          const int low = hex4(text, i + 8);
+          if (low >= 0xDC00 && low <= 0xDFFF) {
+            i += 11;  // a whole pair
+            continue;
+          }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+          out.append(text.substr(copied, i - copied));
+          out += "\\ufffd";
+          copied = i + 6;
+          i += 5;
+          continue;
+        }
+      }
+      ++i;  // the escaped character
+    }
+  }
+  if (copied == 0) return {};
+  out.append(text.substr(copied));
+  return out;
+}
+
 template <class T>
 bool decodeText(std::string_view text, T& out) {
   const std::string marked = markNegativeZeros(text);
   if (!marked.empty()) text = marked;
+  const std::string replaced = replaceUnpairedSurrogates(text);
+  if (!replaced.empty()) text = replaced;
   bj::parse_options options;
   options.allow_invalid_utf8 = true;
   options.max_depth = 64;

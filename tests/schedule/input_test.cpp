@@ -133,6 +133,23 @@ TEST_F(InputFiles, FilesThatGiveNoMap) {
   EXPECT_EQ(s.SaveWeek, 0u);
 }
 
+// A \u escape of half a surrogate pair is valid JSON: it reads as U+FFFD instead of
+// emptying the whole file. Pairs, other escapes and an escaped backslash stay as they are.
+TEST_F(InputFiles, UnpairedSurrogateEscapesReadAsReplacementCharacter) {
+  GroupMap groups = ReadGroups(write(R"([
+    {"name": "a\ud800b", "quantity": 1, "note": "\udc00", "subjects": [
+      {"name": "\ud83d\ude00", "teacher": "\ud800\u0041\\ud800\udbff"}]}])"));
+  ASSERT_TRUE(groups);
+  ASSERT_EQ(groups->count("a\xEF\xBF\xBD" "b"), 1u);
+  const Subject& s = groups->at("a\xEF\xBF\xBD" "b").Subjects.begin()->second;
+  EXPECT_EQ(s.Name, "\xF0\x9F\x98\x80");
+  EXPECT_EQ(s.Teacher, "\xEF\xBF\xBD" "A\\ud800\xEF\xBF\xBD");
+
+  TeacherMap teachers = ReadTeachers(write(R"([{"name": "T\udfff", "cabinets": []}])"));
+  ASSERT_TRUE(teachers);
+  EXPECT_EQ(teachers->count("T\xEF\xBF\xBD"), 1u);
+}
+
 TEST_F(InputFiles, OnePoolForBothFilesSharesEachNamesText) {
   TextPool names;
   GroupMap groups = ReadGroups(write(R"([{"name": "ИС-21", "quantity": 12, "subjects": [
