@@ -119,6 +119,27 @@ TEST(Workbook, EmptyListAndRepeatedSaves) {
   EXPECT_EQ(x.sheets[2].cells.at("B1"), "Группа G");
 }
 
+// Names from an input file in another encoding are not UTF-8; written as they are they
+// would make the workbook's XML malformed, so the file could not be opened.
+TEST(Workbook, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+  testsupport::TempWorkDir dir;
+  auto [file, name] = CreateXLSX("w.xlsx");
+  ASSERT_TRUE(file);
+  Generator gen;
+  gen.Day = TUESDAY;
+  std::vector<Schedule> list{table("\xC3\xE5")};
+  list[0].Table[0] = Row{{"X\xFF", "X\xFF"}, {"T", "\xD0"}, {"101", "101"}};
+  ASSERT_FALSE(gen.WriteXLSX(*file, name, list, 1));
+
+  const std::string shared = unzipEntry(dir.path() + "/w.xlsx", "xl/sharedStrings.xml");
+  EXPECT_EQ(shared.find_first_of("\xC3\xE5\xFF"), std::string::npos);
+  const XlsxFile x = readXlsx(dir.path() + "/w.xlsx");
+  const XlsxSheet& s = x.sheets[1];
+  EXPECT_EQ(s.cells.at("B1"), "Группа \uFFFD\uFFFD");
+  EXPECT_EQ(s.cells.at("B3"), "X\uFFFD");
+  EXPECT_EQ(s.cells.at("C3"), "T\n\uFFFD");
+}
+
 TEST(Workbook, CreateFailsWithoutTheDirectory) {
   testsupport::TempWorkDir dir;
   auto [file, name] = CreateXLSX("missing/template.xlsx");
