@@ -29,7 +29,7 @@ void usage(std::ostream& out) {
          "in the working directory.\n\n"
          "Options:\n"
          "  --xlsx FILE   workbook to write (default output/template.xlsx)\n"
-         "  --week FILE   also write the week as JSON, as the generate endpoint answers it\n"
+         "  --week FILE   also write the six days as JSON, in the generate endpoint's form\n"
          "  --dump FILE   also write the generator's state after the week as indented JSON\n"
          "  --seed N      use this random seed (the seed is printed on every run, so a week\n"
          "                worth keeping can be made again)\n"
