@@ -2,6 +2,7 @@
 
 #include "api/record_fields.h"
 #include "json/json_text.h"
+#include "json/utf8.h"
 
 #include <boost/json/basic_parser_impl.hpp>
 
@@ -20,46 +21,6 @@ void appendValue(std::string& out, const std::string& value) { json::appendStrin
 void appendValue(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 // ---- Decoding -------------------------------------------------------------------------------
-
-// Length of the valid UTF-8 sequence at s[i], or 0.
-size_t utf8SequenceLength(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  auto cont = [&](size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(i + 1) || !cont(i + 2)) return 0;
-    if (c == 0xE0 && byte(i + 1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && byte(i + 1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    if (c == 0xF0 && byte(i + 1) < 0x90) return 0;   // overlong
-    if (c == 0xF4 && byte(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
-// Texts are stored as valid UTF-8: each invalid byte becomes U+FFFD.
-std::string validUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t n = utf8SequenceLength(s, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(s.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
-}
 
 bool asciiEqualFold(char a, char b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -153,7 +114,7 @@ class RecordHandler {
     if (depth_ > 1) return true;
     text_.append(s.data(), s.size());
     if (auto target = fieldOf<std::string*>(FieldType::Text, "string")) {
-      **target = validUtf8(text_);
+      **target = json::validUtf8(text_);  // texts are stored as valid UTF-8
     }
     text_.clear();
     return true;

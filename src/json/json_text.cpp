@@ -1,5 +1,7 @@
 #include "json/json_text.h"
 
+#include "json/utf8.h"
+
 namespace json {
 namespace {
 
@@ -11,30 +13,6 @@ void appendEscape(std::string& out, unsigned code) {
   out += kHex[(code >> 8) & 0xF];
   out += kHex[(code >> 4) & 0xF];
   out += kHex[code & 0xF];
-}
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
-size_t validSequenceLength(std::string_view s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  size_t n = s.size() - i;
-  auto cont = [&](size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
-  if (c >= 0xC2 && c <= 0xDF) return n >= 2 && cont(i + 1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (n < 3 || !cont(i + 1) || !cont(i + 2)) return 0;
-    unsigned char c1 = byte(i + 1);
-    if (c == 0xE0 && c1 < 0xA0) return 0;   // overlong
-    if (c == 0xED && c1 >= 0xA0) return 0;  // surrogates
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (n < 4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    unsigned char c1 = byte(i + 1);
-    if (c == 0xF0 && c1 < 0x90) return 0;  // overlong
-    if (c == 0xF4 && c1 >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
 }
 
 // ASCII bytes written as they are: printable, not a quote, backslash or HTML-special byte.
@@ -86,7 +64,7 @@ void appendString(std::string& out, std::string_view s) {
       i += 2;  // a two-byte letter (Cyrillic, say): always valid, never escaped
       continue;
     }
-    size_t len = validSequenceLength(s, i);
+    size_t len = utf8SequenceLength(s, i);
     if (len == 0) {
       flush();
       out += "\\ufffd";  // U+FFFD for each byte that does not start a valid sequence

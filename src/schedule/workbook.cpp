@@ -1,5 +1,7 @@
 #include "schedule/workbook.h"
 
+#include "json/utf8.h"
+
 #include <xlsxwriter.h>
 
 #include <map>
@@ -28,52 +30,6 @@ Error validSheetName(const std::string& name) {
   if (name.find_first_of("[]:*?/\\") != std::string::npos) return "invalid sheet name: " + name;
   if (name.front() == '\'' || name.back() == '\'') return "invalid sheet name: " + name;
   return std::nullopt;
-}
-
-// The length of the valid UTF-8 sequence at s[i], or 0 when the byte does not start one.
-std::size_t sequenceLength(const std::string& s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const auto cont = [&](std::size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(i + 1) || !cont(i + 2)) return 0;
-    if (c == 0xE0 && byte(i + 1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && byte(i + 1) >= 0xA0) return 0;  // surrogates
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    if (c == 0xF0 && byte(i + 1) < 0x90) return 0;  // overlong
-    if (c == 0xF4 && byte(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
-// The file's XML must be UTF-8: a byte that does not start a valid sequence (a name from an
-// input file in another encoding) is written as U+FFFD, as the JSON output writes it.
-std::string validUtf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t n = sequenceLength(text, i);
-    if (n == 0) break;
-    i += n;
-  }
-  if (i == text.size()) return text;
-  std::string out = text.substr(0, i);
-  while (i < text.size()) {
-    const std::size_t n = sequenceLength(text, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text, i, n);
-      i += n;
-    }
-  }
-  return out;
 }
 
 Error xlsxError(lxw_error e) {
@@ -160,11 +116,12 @@ Error Workbook::save(const std::string& path) const {
         auto merge = mergeEnd.find({static_cast<int>(r), static_cast<int>(c)});
         if (merge != mergeEnd.end()) {
           worksheet_merge_range(ws, rowIndex, colIndex, rowIndex, static_cast<lxw_col_t>(merge->second),
-                                validUtf8(row.cells[c]).c_str(), nullptr);
+                                json::validUtf8(row.cells[c]).c_str(), nullptr);
           c = static_cast<std::size_t>(merge->second);
           continue;
         }
-        worksheet_write_string(ws, rowIndex, colIndex, validUtf8(row.cells[c]).c_str(), nullptr);
+        // The file's XML must be UTF-8; names from an input file in another encoding are not.
+        worksheet_write_string(ws, rowIndex, colIndex, json::validUtf8(row.cells[c]).c_str(), nullptr);
       }
     }
   }
