@@ -294,31 +294,6 @@ struct Decoder {
   }
 };
 
-// The parser reads the integer -0 as a plain 0, so an unsigned field would accept it. Written
-// as -0.0 it stays a negative number in a non-integer form: still valid JSON, ignored where its
-// member is ignored, and a decoding error wherever a number, text or flag is read from it.
-std::string markNegativeZeros(std::string_view text) {
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') {  // skip the string, escapes included
-      for (++i; i < text.size() && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-      continue;
-    }
-    if (text[i] != '-' || i + 1 >= text.size() || text[i + 1] != '0') continue;
-    const char after = i + 2 < text.size() ? text[i + 2] : ' ';
-    if ((after >= '0' && after <= '9') || after == '.' || after == 'e' || after == 'E') continue;
-    out.append(text.substr(copied, i + 2 - copied));
-    out += ".0";
-    copied = i + 2;
-  }
-  if (copied == 0) return {};
-  out.append(text.substr(copied));
-  return out;
-}
-
 // The value of the four hex digits at text[i], or -1 when they are not four hex digits.
 int hex4(std::string_view text, std::size_t i) {
   if (i + 4 > text.size()) return -1;
@@ -335,37 +310,52 @@ int hex4(std::string_view text, std::size_t i) {
   return value;
 }
 
-// A \u escape of half a surrogate pair is valid JSON, but the parser rejects it, which would
-// empty a whole input file. Such an escape is rewritten as \ufffd, the character it decodes
-// to; a complete pair stays. Returns "" when there is nothing to rewrite.
-std::string replaceUnpairedSurrogates(std::string_view text) {
-  if (text.find("\\u") == std::string_view::npos) return {};
+// The text with the two forms rewritten that the parser would get wrong, in one pass; ""
+// when there is nothing to rewrite.
+// - The parser reads the integer -0 as a plain 0, so an unsigned field would accept it.
+//   Written as -0.0 it stays a negative number in a non-integer form: still valid JSON,
+//   ignored where its member is ignored, and a decoding error wherever a number, text or
+//   flag is read from it.
+// - A \u escape of half a surrogate pair is valid JSON, but the parser rejects it, which would
+//   empty a whole input file. Such an escape is rewritten as \ufffd, the character it
+//   decodes to; a complete pair stays.
+std::string rewriteForParser(std::string_view text) {
   std::string out;
   std::size_t copied = 0;
+  // Replaces text[from, to) with the given text.
+  const auto replace = [&](std::size_t from, std::size_t to, std::string_view with) {
+    out.append(text.substr(copied, from - copied));
+    out += with;
+    copied = to;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '"') continue;
-    for (++i; i < text.size() && text[i] != '"'; ++i) {
-      if (text[i] != '\\') continue;
-      if (i + 1 < text.size() && text[i + 1] == 'u') {
-        const int unit = hex4(text, i + 2);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 11 < text.size() && text[i + 6] == '\\' &&
-            text[i + 7] == 'u') {
-          const int low = hex4(text, i + 8);
-          if (low >= 0xDC00 && low <= 0xDFFF) {
-            i += 11;  // a whole pair
+    if (text[i] == '"') {  // a string, escapes included
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] != '\\') continue;
+        if (i + 1 < text.size() && text[i + 1] == 'u') {
+          const int unit = hex4(text, i + 2);
+          if (unit >= 0xD800 && unit <= 0xDBFF && i + 11 < text.size() && text[i + 6] == '\\' &&
+              text[i + 7] == 'u') {
+            const int low = hex4(text, i + 8);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+              i += 11;  // a whole pair
+              continue;
+            }
+          }
+          if (unit >= 0xD800 && unit <= 0xDFFF) {
+            replace(i, i + 6, "\\ufffd");
+            i += 5;
             continue;
           }
         }
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
-          out.append(text.substr(copied, i - copied));
-          out += "\\ufffd";
-          copied = i + 6;
-          i += 5;
-          continue;
-        }
+        ++i;  // the escaped character
       }
-      ++i;  // the escaped character
+      continue;
     }
+    if (text[i] != '-' || i + 1 >= text.size() || text[i + 1] != '0') continue;
+    const char after = i + 2 < text.size() ? text[i + 2] : ' ';
+    if ((after >= '0' && after <= '9') || after == '.' || after == 'e' || after == 'E') continue;
+    replace(i + 2, i + 2, ".0");
   }
   if (copied == 0) return {};
   out.append(text.substr(copied));
@@ -374,10 +364,8 @@ std::string replaceUnpairedSurrogates(std::string_view text) {
 
 template <class T>
 bool decodeText(std::string_view text, T& out) {
-  const std::string marked = markNegativeZeros(text);
-  if (!marked.empty()) text = marked;
-  const std::string replaced = replaceUnpairedSurrogates(text);
-  if (!replaced.empty()) text = replaced;
+  const std::string rewritten = rewriteForParser(text);
+  if (!rewritten.empty()) text = rewritten;
   bj::parse_options options;
   options.allow_invalid_utf8 = true;
   options.max_depth = 64;
