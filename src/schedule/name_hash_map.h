@@ -67,21 +67,11 @@ class NameHashMap {
   const_iterator find(const K& name) const {
     return const_cast<NameHashMap&>(*this).find(name);
   }
-  // The entry (name and value) of name, or null.
-  template <class K>
-  value_type* entry(const K& name) {
-    const Slot* slot = lookup(name);
-    return slot == nullptr ? nullptr : slot->entry;
-  }
-  template <class K>
-  const value_type* entry(const K& name) const {
-    return const_cast<NameHashMap&>(*this).entry(name);
-  }
   // The value of name, or null.
   template <class K>
   V* get(const K& name) {
-    value_type* found = entry(name);
-    return found == nullptr ? nullptr : &found->second;
+    const Slot* slot = lookup(name);
+    return slot == nullptr ? nullptr : &slot->entry->second;
   }
   template <class K>
   const V* get(const K& name) const {

@@ -160,16 +160,16 @@ TEST_F(InputFiles, OnePoolForBothFilesSharesEachNamesText) {
   ASSERT_TRUE(groups);
   ASSERT_TRUE(teachers);
   const Text& teacher = groups->at("ИС-21").Subjects.at("Сети").Teacher;
-  const auto* entry = teachers->entry(teacher);
-  ASSERT_NE(entry, nullptr);
+  const auto entry = teachers->find(teacher);
+  ASSERT_NE(entry, teachers->end());
   EXPECT_EQ(entry->first.id(), teacher.id());  // the key is the subject's own text
   EXPECT_EQ(entry->second.Name.id(), teacher.id());
 
   // Without a shared pool the texts are apart, and the lookups still find them by bytes.
   TeacherMap apart = ReadTeachers(write(R"([{"name": "Петров П. П.", "cabinets": []}])"));
   ASSERT_TRUE(apart);
-  ASSERT_NE(apart->entry(teacher), nullptr);
-  EXPECT_NE(apart->entry(teacher)->first.id(), teacher.id());
+  ASSERT_NE(apart->find(teacher), apart->end());
+  EXPECT_NE(apart->find(teacher)->first.id(), teacher.id());
 }
 
 TEST_F(InputFiles, Teachers) {
